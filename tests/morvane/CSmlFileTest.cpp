@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LibraryText.h"
+#include "TempFolder.h"
+#include "morvane/library/CSmlFile.h"
+
+namespace {
+
+std::string WithCrLf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+std::list<SxFy_DATA> LoadText(const TempFolder& folder, const std::string& bytes)
+{
+    const std::string path = folder.File("library.sml");
+    WriteBytes(path, bytes);
+    std::list<SxFy_DATA> library;
+    EXPECT_TRUE(CSmlFile().Load(path, library));
+    return library;
+}
+
+struct ParseCase
+{
+    const char* title;
+    std::string file;  // written with LF; each case is also read with CR LF
+    std::list<SxFy_DATA> expected;
+};
+
+const std::string kBody = "<L [2]\n  <A 'x'>\n>";
+const std::string kBodyRead = "<L [2]\r\n  <A 'x'>\r\n>";
+
+std::vector<ParseCase> ParserCases()
+{
+    return {
+        {"empty file", "", {}},
+        {"no begin line", "hello\n#end\n<L>\n", {}},
+        {"one block", "#begin S1F1 {Are You There} reply auto\n" + kBody + "\n#end\n\n",
+         {{"S1F1", {Message("S1F1", "Are You There", "reply", "auto", kBodyRead)}}}},
+        {"last line without a line end", "#begin S1F1 a no no\n<L>\n#end",
+         {{"S1F1", {Message("S1F1", "a", "no", "no", "<L>")}}}},
+        {"empty body line", "#begin S1F1 a no no\n\n#end\n",
+         {{"S1F1", {Message("S1F1", "a")}}}},
+        {"no body line at all", "#begin S1F1 a no no\n#end\n",
+         {{"S1F1", {Message("S1F1", "a")}}}},
+        {"empty body lines are kept", "#begin S1F1 a no no\n\n<L>\n\n#end\n",
+         {{"S1F1", {Message("S1F1", "a", "no", "no", "\r\n<L>\r\n")}}}},
+        {"a CR inside a line stays", "#begin S1F1 a no no\n<A 'x\ry'>\n#end\n",
+         {{"S1F1", {Message("S1F1", "a", "no", "no", "<A 'x\ry'>")}}}},
+        {"empty elements", "#begin S1F1 {} {} {}\n<L>\n#end\n",
+         {{"S1F1", {Message("S1F1", "", "", "", "<L>")}}}},
+        {"text between blocks is ignored",
+         "junk\n#begin S1F1 a no no\n<L>\n#end\n\nmore junk\n<A 'x'>\n\n#begin S1F2 b no no\n<L>\n#end\n",
+         {{"S1F1", {Message("S1F1", "a", "no", "no", "<L>")}},
+          {"S1F2", {Message("S1F2", "b", "no", "no", "<L>")}}}},
+        {"stray end lines add nothing",
+         "#end\n#begin S1F1 a no no\n<L>\n#end\n#end\n\n#end\n#begin S1F1 b no no\n<L>\n#end\n",
+         {{"S1F1", {Message("S1F1", "a", "no", "no", "<L>"), Message("S1F1", "b", "no", "no", "<L>")}}}},
+        {"a block without end before another begin is lost",
+         "#begin S1F1 lost no no\n<L>\n#begin S1F1 kept no no\n<A>\n#end\n",
+         {{"S1F1", {Message("S1F1", "kept", "no", "no", "<A>")}}}},
+        {"a block without end at the end of the file is lost",
+         "#begin S1F1 a no no\n<L>\n#end\n#begin S1F2 lost no no\n<L>\n", 
+         {{"S1F1", {Message("S1F1", "a", "no", "no", "<L>")}}}},
+        {"a body line holding #end ends the block",
+         "#begin S1F1 a no no\n<L\n<A '#end'>\n>\n#end\n",
+         {{"S1F1", {Message("S1F1", "a", "no", "no", "<L")}}}},
+        {"a body line holding #begin starts a new block",
+         "#begin S1F1 lost no no\n<A '#begin'>\n#end\n#begin S1F3 b no no\n<L>\n#end\n",
+         {{"S1F3", {Message("S1F3", "b", "no", "no", "<L>")}}}},
+        {"four, six elements and malformed list text lose their blocks",
+         "#begin S1F1 a no\n<L>\n#end\n#begin S1F1 b no no extra\n<L>\n#end\n"
+         "#begin S1F1 {c no no\n<L>\n#end\n#begin S1F1 d no no\n<L>\n#end\n",
+         {{"S1F1", {Message("S1F1", "d", "no", "no", "<L>")}}}},
+        {"#beginning counts as a begin line",
+         "#beginning S1F1 a no no\n<L>\n#end\n",
+         {{"S1F1", {Message("S1F1", "a", "no", "no", "<L>")}}}},
+        {"a begin line holding #end is a begin line",
+         "#begin S1F1 {to #end} no no\n<L>\n#end\n",
+         {{"S1F1", {Message("S1F1", "to #end", "no", "no", "<L>")}}}},
+        {"duplicate names in a group keep the first",
+         "#begin S1F1 a reply no\n<A 'first'>\n#end\n#begin S1F1 a no auto\n<A 'second'>\n#end\n"
+         "#begin S1F1 A no no\n<L>\n#end\n#begin S1F2 a no no\n<L>\n#end\n",
+         {{"S1F1",
+           {Message("S1F1", "a", "reply", "no", "<A 'first'>"), Message("S1F1", "A", "no", "no", "<L>")}},
+          {"S1F2", {Message("S1F2", "a", "no", "no", "<L>")}}}},
+        {"groups are ordered by number and gather scattered messages",
+         "#begin S10F1 t no no\n<L>\n#end\n#begin S2F1 u no no\n<L>\n#end\n"
+         "#begin S1F3 v no no\n<L>\n#end\n#begin S2F1 w no no\n<L>\n#end\n",
+         {{"S1F3", {Message("S1F3", "v", "no", "no", "<L>")}},
+          {"S2F1", {Message("S2F1", "u", "no", "no", "<L>"), Message("S2F1", "w", "no", "no", "<L>")}},
+          {"S10F1", {Message("S10F1", "t", "no", "no", "<L>")}}}},
+        {"different texts for the same numbers share one canonical group",
+         "#begin S01F01 a no no\n<A '1'>\n#end\n#begin S1F1 b no no\n<A '2'>\n#end\n"
+         "#begin S1F1 a no no\n<A '3'>\n#end\n#begin X c no no\n<L>\n#end\n#begin Y c no no\n<L>\n#end\n",
+         {{"S0F0", {Message("X", "c", "no", "no", "<L>")}},
+          {"S1F1", {Message("S01F01", "a", "no", "no", "<A '1'>"), Message("S1F1", "b", "no", "no", "<A '2'>")}}}},
+        {"bytes of any code page pass unchanged",
+         "#begin S1F1 {\xC4\xE3\xBA\xC3 \xe4\xbd\xa0} no no\n<A '\xC4\xE3\xBA\xC3'>\n#end\n",
+         {{"S1F1",
+           {Message("S1F1", "\xC4\xE3\xBA\xC3 \xe4\xbd\xa0", "no", "no", "<A '\xC4\xE3\xBA\xC3'>")}}}},
+    };
+}
+
+}  // namespace
+
+TEST(SmlFileLoad, ParserEdgeCases)
+{
+    TempFolder folder;
+    for (const ParseCase& c : ParserCases()) {
+        SCOPED_TRACE(c.title);
+        const std::string expected = DescribeLibrary(c.expected);
+        EXPECT_EQ(DescribeLibrary(LoadText(folder, c.file)), expected) << "LF line ends";
+        EXPECT_EQ(DescribeLibrary(LoadText(folder, WithCrLf(c.file))), expected) << "CR LF line ends";
+    }
+}
+
+TEST(SmlFileLoad, UnreadableFileLeavesTheLibraryAlone)
+{
+    TempFolder folder;
+    const std::list<SxFy_DATA> before = {{"S1F1", {Message("S1F1", "keep me", "reply", "auto", "<L>")}}};
+    for (const std::string& path : {folder.File("missing.sml"), folder.Path(), std::string(),
+                                    folder.File("missing/deeper.sml")}) {
+        SCOPED_TRACE("path '" + path + "'");
+        std::list<SxFy_DATA> library = before;
+        EXPECT_FALSE(CSmlFile().Load(path, library));
+        EXPECT_EQ(DescribeLibrary(library), DescribeLibrary(before));
+    }
+}
+
+TEST(SmlFileLoad, ReadableFileWithoutBlocksGivesAnEmptyLibrary)
+{
+    TempFolder folder;
+    for (const std::string bytes : {"", "\r\n", "no blocks here\n#end\n"}) {
+        WriteBytes(folder.File("empty.sml"), bytes);
+        std::list<SxFy_DATA> library = {{"S1F1", {Message("S1F1", "old")}}};
+        EXPECT_TRUE(CSmlFile().Load(folder.File("empty.sml"), library));
+        EXPECT_TRUE(library.empty()) << DescribeLibrary(library);
+    }
+}
+
+TEST(SmlFileLines, ReadAndWriteLineEnds)
+{
+    TempFolder folder;
+    const std::string path = folder.File("lines.txt");
+    CSmlFile file;
+    std::list<std::string> lines;
+
+    WriteBytes(path, "a\r\nb\nc\r\r\nd\re\n\nlast");
+    ASSERT_TRUE(file.ReadLines(path, lines));
+    EXPECT_EQ(lines, (std::list<std::string>{"a", "b", "c\r", "d\re", "", "last"}));
+
+    WriteBytes(path, "a\n\n");
+    ASSERT_TRUE(file.ReadLines(path, lines));
+    EXPECT_EQ(lines, (std::list<std::string>{"a", ""}));
+
+    ASSERT_TRUE(file.WriteLines(path, {"x", "", "y\rz"}));
+    EXPECT_EQ(ReadBytes(path), "x\r\n\r\ny\rz\r\n");
+}
+
+TEST(SmlFileLines, BeginLineRoundTripAndInvalidLinesLeaveTheTarget)
+{
+    CSmlFile file;
+    const SML_DATA message = Message("S01F01", "a {b", "", "auto", "ignored");
+    const std::string line = file.MakeBeginLine(message);
+    SML_DATA target = Message("old", "old", "old", "old", "body stays");
+    ASSERT_TRUE(file.ParseBeginLine(line, &target));
+    EXPECT_EQ(DescribeLibrary({{"", {target}}}),
+              DescribeLibrary({{"", {Message("S01F01", "a {b", "", "auto", "body stays")}}}));
+
+    EXPECT_EQ(file.MakeBeginLine(Message("S1F13", "Hello world", "reply", "no")),
+              "#begin S1F13 {Hello world} reply no");
+
+    for (const char* bad : {"", "#begin S1F1 a no", "#begin S1F1 a no no no", "#begin {S1F1 a no no",
+                            "#begin \"S1F1 a no no", "#begin {S1F1}x a no no"}) {
+        SML_DATA untouched = Message("old", "old", "old", "old", "old");
+        EXPECT_FALSE(file.ParseBeginLine(bad, &untouched)) << bad;
+        EXPECT_EQ(DescribeLibrary({{"", {untouched}}}),
+                  DescribeLibrary({{"", {Message("old", "old", "old", "old", "old")}}}))
+            << bad;
+    }
+}
