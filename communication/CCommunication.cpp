@@ -1,0 +1,97 @@
+#include "communication/CCommunication.h"
+
+#include <new>
+
+#include "communication/CActiveSocket.h"
+#include "communication/CPassiveSocket.h"
+#include "runtime/vAutoLock.h"
+
+void CCommunication::Release()
+{
+    Close();
+    delete this;
+}
+
+int64_t CCommunication::Start(const START_PARAM* param)
+{
+    // POSIX sockets need no library start-up; SIGPIPE is avoided per send.
+    m_bSocketLibraryStarted = true;
+    if (param == nullptr)
+        return COMM_ERR_NO_SOCKET_OBJECT;
+
+    vAutoLock run(&m_runLock);
+    if (CurrentEndpoint() != nullptr)
+        return COMM_ERR_ALREADY_STARTED;
+    std::shared_ptr<CKestSocket> endpoint = CreateEndpoint(*param);
+    if (endpoint == nullptr)
+        return COMM_ERR_NO_SOCKET_OBJECT;
+    const int result = endpoint->Start(param);
+    if (result != COMM_OK)
+        return result;
+    vAutoLock guard(&m_lock);
+    m_pSocket = std::move(endpoint);
+    return COMM_OK;
+}
+
+std::shared_ptr<CKestSocket> CCommunication::CreateEndpoint(const START_PARAM& param)
+{
+    std::shared_ptr<CKestSocket> endpoint;
+    try {
+        if (param.passiveMode != 0)
+            endpoint = std::make_shared<CPassiveSocket>();
+        else
+            endpoint = std::make_shared<CActiveSocket>();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    // Callbacks are handed over here only: a later registration takes
+    // effect at the next Start.
+    vAutoLock guard(&m_lock);
+    if (auto found = m_callbacks.find(COMM_EVENT_RECEIVE); found != m_callbacks.end())
+        endpoint->SetReceiveProc(found->second.fn, found->second.user);
+    if (auto found = m_callbacks.find(COMM_EVENT_STATE); found != m_callbacks.end())
+        endpoint->SetStateProc(found->second.fn, found->second.user);
+    return endpoint;
+}
+
+int64_t CCommunication::Reserved1(int)
+{
+    return COMM_OK;
+}
+
+void CCommunication::Close()
+{
+    vAutoLock run(&m_runLock);
+    std::shared_ptr<CKestSocket> endpoint;
+    {
+        vAutoLock guard(&m_lock);
+        endpoint.swap(m_pSocket);
+    }
+    if (endpoint != nullptr)
+        endpoint->Stop();
+}
+
+void CCommunication::Reserved2() {}
+
+int64_t CCommunication::Send(const void* data, int len)
+{
+    std::shared_ptr<CKestSocket> endpoint = CurrentEndpoint();
+    if (endpoint == nullptr)
+        return COMM_ERR_SEND;  // not started: nothing was sent
+    return endpoint->Send(data, len);
+}
+
+int64_t CCommunication::RegisterCallback(const char* name, CommEventProc fn, void* user)
+{
+    if (name == nullptr || *name == '\0')
+        return COMM_ERR_CALLBACK_NAME;
+    vAutoLock guard(&m_lock);
+    m_callbacks.emplace(name, WheneverProcData{fn, user});  // the first registration stays
+    return COMM_OK;
+}
+
+std::shared_ptr<CKestSocket> CCommunication::CurrentEndpoint()
+{
+    vAutoLock guard(&m_lock);
+    return m_pSocket;
+}

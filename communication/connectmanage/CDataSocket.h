@@ -1,0 +1,44 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include "runtime/vCritical.h"
+
+// The connected descriptor of one session and its one owner.
+//
+// Threads: the session's receive thread calls Receive and, at the session's
+// end, Close; any number of threads call SendFrame; the thread that stops
+// the session calls Shutdown. Only Close releases the descriptor, and it
+// first shuts the socket down (so a blocked send or recv returns) and then
+// waits for the sender inside SendFrame: a descriptor is never closed, and
+// its number never reused, under a thread that still writes to it.
+//
+// Locks: m_sendLock is held for a whole frame (a length and its frame are
+// never split) and by Close; m_fdLock guards m_fd and is held around every
+// shutdown and close. Order: m_sendLock before m_fdLock.
+class CDataSocket {
+public:
+    CDataSocket() = default;
+    CDataSocket(const CDataSocket&) = delete;
+    CDataSocket& operator=(const CDataSocket&) = delete;
+    ~CDataSocket() { Close(); }
+
+    // Takes ownership of a connected socket (closing one still held).
+    void Attach(int fd);
+    // One recv, EINTR retried: bytes read, 0 when the peer closed, -1 on an
+    // error or with no socket.
+    ssize_t Receive(void* buffer, size_t length);
+    // Writes the 4-byte big-endian length and the len bytes whole.
+    // 0, or COMM_ERR_SEND (nothing or not all was written, or no socket).
+    int SendFrame(const void* data, int len);
+    // Wakes every thread blocked on the socket; the descriptor stays held.
+    void Shutdown();
+    void Close();
+
+private:
+    int Descriptor();
+
+    vCritical m_sendLock;
+    vCritical m_fdLock;
+    int m_fd = -1;
+};
