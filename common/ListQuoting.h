@@ -1,0 +1,24 @@
+#pragma once
+
+// How one element is written into list text so that a split gives it back:
+// as it is, wrapped in braces, or with backslash escapes.
+
+#include <string>
+#include <string_view>
+
+namespace common {
+
+inline constexpr int ELEM_DONT_USE_BRACES = 1;   // write with backslash escapes
+inline constexpr int ELEM_USE_BRACES = 2;        // needs quoting; braces will do
+inline constexpr int ELEM_BRACES_UNMATCHED = 4;  // braces must be escaped too
+
+// The quoting flags of one element.
+int ScanElement(std::string_view element);
+
+// Appends the quoted form of `element` for `flags` to `out`.
+void ConvertElement(std::string_view element, int flags, std::string& out);
+
+// ScanElement then ConvertElement.
+void AppendQuoted(std::string_view element, std::string& out);
+
+}  // namespace common
