@@ -17,9 +17,10 @@ public:
     // exactly: "S01F13" and "s1f13" are not found.
     std::string GetName(const std::string& key) const;
 
-private:
+    // Registers the standard rows; the constructor calls it.
     void InitNames();
 
+private:
     std::map<std::string, std::string> m_names;
 };
 

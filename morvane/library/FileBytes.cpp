@@ -137,8 +137,11 @@ void SyncFolder(const std::string& folder)
 
 bool ReadFileBytes(const std::string& path, std::string& bytes)
 {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!file.IsOpen())
+    // Non-blocking only so that a FIFO cannot hang the open; only regular
+    // files are read.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info;
+    if (!file.IsOpen() || ::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     std::string content;
     char buffer[65536];
@@ -147,7 +150,7 @@ bool ReadFileBytes(const std::string& path, std::string& bytes)
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0)
-            return false;  // a folder, an I/O error: not a file we can read
+            return false;
         if (count == 0)
             break;
         content.append(buffer, static_cast<size_t>(count));
@@ -170,8 +173,14 @@ bool ReplaceFileBytes(const std::string& path, std::string_view bytes)
     TemporaryFile temporary(target);
     if (!temporary.IsOpen())
         return false;
-    if (exists && ::fchmod(temporary.Descriptor(), existing.st_mode & 07777) != 0)
-        return false;
+    if (exists) {
+        // The replacement keeps the owner where we may set it, and the mode.
+        if (::fchown(temporary.Descriptor(), existing.st_uid, existing.st_gid) != 0) {
+            // Not permitted for other users' files: the saving user owns it.
+        }
+        if (::fchmod(temporary.Descriptor(), existing.st_mode & 07777) != 0)
+            return false;
+    }
     if (!WriteAll(temporary.Descriptor(), bytes))
         return false;
     if (::fsync(temporary.Descriptor()) != 0)

@@ -179,13 +179,17 @@ TEST(SmlFileSave, SaveFailingMidwayLeavesTheOldFile)
     EXPECT_EQ(DescribeLibrary(loaded), DescribeLibrary(BigLibrary(200)));
 }
 
-TEST(SmlFileSave, ReplacingKeepsPermissionsAndLinks)
+TEST(SmlFileSave, ReplacingKeepsOwnerPermissionsAndLinks)
 {
     TempFolder folder;
     const std::string real = folder.File("real.sml");
     const std::string link = folder.File("link.sml");
     WriteBytes(real, "old");
     ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    const bool canChown = ::geteuid() == 0;  // root may give the file away, and so may test it
+    if (canChown) {
+        ASSERT_EQ(::chown(real.c_str(), 12345, 23456), 0);
+    }
     ASSERT_EQ(::symlink("real.sml", link.c_str()), 0);
 
     ASSERT_TRUE(CSmlFile().Save(link, VariedLibrary()));
@@ -194,6 +198,10 @@ TEST(SmlFileSave, ReplacingKeepsPermissionsAndLinks)
     EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays a link";
     ASSERT_EQ(::stat(real.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (canChown) {
+        EXPECT_EQ(info.st_uid, 12345u);
+        EXPECT_EQ(info.st_gid, 23456u);
+    }
     std::list<SxFy_DATA> loaded;
     ASSERT_TRUE(CSmlFile().Load(real, loaded));
     EXPECT_EQ(DescribeLibrary(loaded), DescribeLibrary(WithoutEmptyGroups(VariedLibrary())));

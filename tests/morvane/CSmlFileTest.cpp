@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "LibraryText.h"
 #include "TempFolder.h"
 #include "morvane/library/CSmlFile.h"
@@ -127,9 +129,10 @@ TEST(SmlFileLoad, ParserEdgeCases)
 TEST(SmlFileLoad, UnreadableFileLeavesTheLibraryAlone)
 {
     TempFolder folder;
+    ASSERT_EQ(::mkfifo(folder.File("fifo.sml").c_str(), 0600), 0);
     const std::list<SxFy_DATA> before = {{"S1F1", {Message("S1F1", "keep me", "reply", "auto", "<L>")}}};
     for (const std::string& path : {folder.File("missing.sml"), folder.Path(), std::string(),
-                                    folder.File("missing/deeper.sml")}) {
+                                    folder.File("missing/deeper.sml"), folder.File("fifo.sml")}) {
         SCOPED_TRACE("path '" + path + "'");
         std::list<SxFy_DATA> library = before;
         EXPECT_FALSE(CSmlFile().Load(path, library));
