@@ -1,0 +1,111 @@
+#include "kest/codec/NumberText.h"
+
+#include <charconv>
+#include <clocale>
+#include <cstdlib>
+#include <limits>
+#include <locale.h>
+
+namespace {
+
+bool IsCSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Sign and magnitude of the leading decimal integer; the magnitude
+// saturates at the largest 64-bit unsigned value.
+struct DecimalReading {
+    bool negative = false;
+    uint64_t magnitude = 0;
+};
+
+DecimalReading ReadDecimal(const char* text)
+{
+    DecimalReading reading;
+    if (text == nullptr)
+        return reading;
+    while (IsCSpace(*text))
+        ++text;
+    if (*text == '+' || *text == '-')
+        reading.negative = *text++ == '-';
+    constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        const uint64_t digit = static_cast<uint64_t>(*text - '0');
+        if (reading.magnitude > (kMax - digit) / 10)
+            reading.magnitude = kMax;
+        else
+            reading.magnitude = reading.magnitude * 10 + digit;
+    }
+    return reading;
+}
+
+// The reading clamped to [-lowMagnitude, high], as two's complement bits.
+uint64_t Clamp(const DecimalReading& reading, uint64_t lowMagnitude, uint64_t high)
+{
+    if (!reading.negative)
+        return reading.magnitude > high ? high : reading.magnitude;
+    const uint64_t magnitude = reading.magnitude > lowMagnitude ? lowMagnitude : reading.magnitude;
+    return 0 - magnitude;
+}
+
+constexpr uint64_t kInt32Low = uint64_t{1} << 31;
+constexpr uint64_t kInt64Low = uint64_t{1} << 63;
+
+// A "C" locale object for strtod_l, made once and kept for the process: it
+// never changes, so every thread may use it.
+locale_t CLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+}  // namespace
+
+int32_t ReadInt32(const char* text)
+{
+    return static_cast<int32_t>(Clamp(ReadDecimal(text), kInt32Low, kInt32Low - 1));
+}
+
+int64_t ReadInt64(const char* text)
+{
+    return static_cast<int64_t>(Clamp(ReadDecimal(text), kInt64Low, kInt64Low - 1));
+}
+
+uint32_t ReadUnsigned32(const char* text)
+{
+    return static_cast<uint32_t>(
+        Clamp(ReadDecimal(text), kInt32Low, std::numeric_limits<uint32_t>::max()));
+}
+
+uint64_t ReadUnsigned64(const char* text)
+{
+    return Clamp(ReadDecimal(text), kInt64Low, std::numeric_limits<uint64_t>::max());
+}
+
+double ReadDouble(const char* text)
+{
+    if (text == nullptr)
+        return 0;
+    const locale_t locale = CLocale();
+    if (locale == static_cast<locale_t>(nullptr))
+        return std::strtod(text, nullptr);
+    return strtod_l(text, nullptr, locale);
+}
+
+void AppendInteger(std::string& out, int64_t value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void AppendFixed(std::string& out, double value)
+{
+    // The largest double has 309 integer digits; 6 decimals, sign and point
+    // fit with room to spare.
+    char buffer[400];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    out.append(buffer, result.ptr);
+}
