@@ -1,0 +1,33 @@
+#pragma once
+
+// The engine's interface, as Kest and Quenlet see it: what libHalvane.so's
+// DllCreateInterface hands out. Operations in slot order; every 64-bit
+// result is 0 or a 32-bit code widened. There is no virtual destructor: an
+// object is destroyed only through its own Release, which must not be called
+// from inside one of its callbacks.
+
+#include <cstdint>
+
+#include "halvane/commonfunc/HSMS_MSG_HEAD.h"
+#include "halvane/commonfunc/WheneveProcObject.h"
+
+class CHalvaneExport {
+public:
+    virtual int64_t Start() = 0;
+    virtual int64_t SetParam(const char* key, const char* value) = 0;
+    virtual void Release() = 0;
+    virtual void RegisterCallback(const char* name, HsmsEventProc fn, void* user) = 0;
+    virtual int64_t SendReply(HSMS_MSG_HEAD head, const void* data, int len) = 0;
+    virtual int64_t SendAsync(HSMS_MSG_HEAD* head, const void* data, int len) = 0;
+    virtual int64_t SendSync(HSMS_MSG_HEAD* head, const void* data, int len,
+                             HSMS_MSG_HEAD* replyHead, void** replyData, int* replyLen) = 0;
+    virtual void FreeData(void* p) = 0;
+
+protected:
+    CHalvaneExport() = default;
+    ~CHalvaneExport() = default;
+};
+
+// The library's one export: stores a new engine object into *out (or null
+// when none could be made) and returns 0; returns 2 when out is null.
+extern "C" typedef int (*HalvaneCreateInterfaceProc)(void** out, int reserved);

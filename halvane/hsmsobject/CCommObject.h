@@ -1,0 +1,37 @@
+#pragma once
+
+#include <shared_mutex>
+
+#include "communication/CCommunicationExport.h"
+
+// The one Communication transport object of an engine object.
+// Threads: senders (user threads, dispatchers, the linktest thread, the
+// transport's receive thread) call Send at any time; Open and
+// RegisterCallback come from Start; Release from the releasing thread.
+// m_useLock guards m_pComm: users of the transport share it, Release takes
+// it alone only after Close has woken every sender, so no sender ever
+// touches a transport object that is being destroyed.
+class CCommObject {
+public:
+    // Binds the "Communication" library and creates a transport object;
+    // none when the library or its export is missing.
+    CCommObject();
+    // Takes over a transport object of the caller's (tests use fakes).
+    explicit CCommObject(CCommunicationExport* transport);
+    CCommObject(const CCommObject&) = delete;
+    CCommObject& operator=(const CCommObject&) = delete;
+    virtual ~CCommObject();
+
+    // Closes the endpoint, then destroys the transport object.
+    virtual void Release();
+
+    int Open(START_PARAM param);
+    int RegisterCallback(const char* name, CommEventProc fn, void* user);
+    int Send(const void* frame, int length);
+    void Close();
+    bool HasTransport() const;
+
+private:
+    mutable std::shared_mutex m_useLock;
+    CCommunicationExport* m_pComm = nullptr;
+};

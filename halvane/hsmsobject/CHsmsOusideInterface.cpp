@@ -1,0 +1,102 @@
+#include "halvane/hsmsobject/CHsmsOusideInterface.h"
+
+#include <cstring>
+
+#include "common/CommonExports.h"
+#include "halvane/commonfunc/MakeMsgHead.h"
+#include "halvane/hsmsobject/HalvaneCodes.h"
+
+namespace {
+
+// What a caller may hand to a send: a body our own receiver would accept,
+// and data behind every byte it claims.
+bool IsValidBody(const void* data, int len)
+{
+    return len >= 0 && len <= kMaxBodyLength && (data != nullptr || len == 0);
+}
+
+CMyString CopyBody(const void* data, int len)
+{
+    CMyString body(len > 0 ? len : 1);
+    if (len > 0)
+        body.Append(data, len);
+    return body;
+}
+
+}  // namespace
+
+CHsmsOusideInterface::CHsmsOusideInterface(CCommunicationExport* transport,
+                                           LinktestTiming timing)
+    : CHsmsMessageHandle(transport, timing)
+{
+}
+
+void CHsmsOusideInterface::Release()
+{
+    CCommunicationControl::Release();
+    delete this;
+}
+
+int64_t CHsmsOusideInterface::SendReply(HSMS_MSG_HEAD head, const void* data, int len)
+{
+    if (!IsValidBody(data, len))
+        return HSMS_ERR_NULL_PARAM;
+    const HSMS_HEADER header =
+        MakeDataHeader(head.stream, head.function, static_cast<int>(head.GetSystemBytes()), false,
+                       m_param.m_nDeviceID.load());
+    return SendPlain(header, CopyBody(data, len));
+}
+
+HSMS_HEADER CHsmsOusideInterface::PrepareRequest(HSMS_MSG_HEAD* head)
+{
+    const bool wbit = head->GetWbit();
+    const int systemBytes = m_param.NextSystemBytes();
+    head->SetSystemBytes(systemBytes);
+    return MakeDataHeader(head->stream, head->function, systemBytes, wbit,
+                          m_param.m_nDeviceID.load());
+}
+
+int64_t CHsmsOusideInterface::SendAsync(HSMS_MSG_HEAD* head, const void* data, int len)
+{
+    if (head == nullptr || !IsValidBody(data, len))
+        return HSMS_ERR_NULL_PARAM;
+    const HSMS_HEADER header = PrepareRequest(head);
+    return SendWithTimer(header, CopyBody(data, len));
+}
+
+int64_t CHsmsOusideInterface::SendSync(HSMS_MSG_HEAD* head, const void* data, int len,
+                                       HSMS_MSG_HEAD* replyHead, void** replyData,
+                                       int* replyLen)
+{
+    if (head == nullptr || replyHead == nullptr || !IsValidBody(data, len))
+        return HSMS_ERR_NULL_PARAM;
+    const HSMS_HEADER header = PrepareRequest(head);
+    HSMS_HEADER replyHeader;
+    CMyString replyBody(1);
+    const int result = Transact(header, CopyBody(data, len), &replyHeader, &replyBody);
+    if (result != 0)
+        return result;
+
+    void* block = nullptr;
+    const bool wantBody = replyData != nullptr && replyLen != nullptr;
+    if (wantBody) {
+        // A block even for an empty body: the caller always frees it.
+        block = common_malloc(replyBody.GetLength());
+        if (block == nullptr)
+            return HSMS_ERR_NO_MEMORY;
+        if (replyBody.GetLength() > 0)
+            std::memcpy(block, replyBody.GetData(), static_cast<size_t>(replyBody.GetLength()));
+    }
+    *replyHead = MakeMsgHead(replyHeader);
+    if (wantBody) {
+        *replyData = block;
+        *replyLen = replyBody.GetLength();
+    }
+    return 0;
+}
+
+void CHsmsOusideInterface::FreeData(void* p)
+{
+    if (p != nullptr)
+        common_free(p);
+}

@@ -1,0 +1,29 @@
+#include "halvane/hsmsobject/CWaiterTable.h"
+
+#include "runtime/vAutoLock.h"
+
+void CWaiterTable::Add(uint32_t systemBytes, platform::ManualResetEvent* event)
+{
+    if (event == nullptr)
+        return;
+    vAutoLock guard(&m_lock);
+    m_waiters.emplace(systemBytes, event);
+}
+
+bool CWaiterTable::Take(uint32_t systemBytes, platform::ManualResetEvent** event)
+{
+    *event = nullptr;
+    vAutoLock guard(&m_lock);
+    auto it = m_waiters.find(systemBytes);
+    if (it == m_waiters.end())
+        return false;
+    *event = it->second;
+    m_waiters.erase(it);
+    return true;
+}
+
+void CWaiterTable::Remove(uint32_t systemBytes)
+{
+    platform::ManualResetEvent* ignored = nullptr;
+    Take(systemBytes, &ignored);
+}

@@ -1,0 +1,10 @@
+#include "halvane/hsmsobject/HalvaneImport.h"
+
+namespace {
+CImportManage g_importManage("Communication");
+}
+
+CImportManage& HalvaneImport()
+{
+    return g_importManage;
+}

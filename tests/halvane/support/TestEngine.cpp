@@ -1,0 +1,25 @@
+#include "tests/halvane/support/TestEngine.h"
+
+bool TestEngine::SelectByPeer(uint32_t systemBytes)
+{
+    const size_t from = wire->Timeline().size();
+    wire->Receive(ControlHeader(STYPE_SELECT_REQ, systemBytes));
+    return wire->WaitFor("state state_Select", from, 5000) >= 0;
+}
+
+HSMS_HEADER ControlHeader(uint8_t sType, uint32_t systemBytes, uint8_t byte3, uint8_t pType)
+{
+    HSMS_HEADER header;
+    header.SetSessionId(0xFFFF);
+    header.headerByte3 = byte3;
+    header.pType = pType;
+    header.sType = sType;
+    header.SetSystemBytes(static_cast<int>(systemBytes));
+    return header;
+}
+
+HSMS_HEADER DataHeader(int stream, int function, bool wbit, uint32_t systemBytes, int sessionId)
+{
+    return MakeDataHeader(stream, static_cast<uint8_t>(function), static_cast<int>(systemBytes),
+                          wbit, sessionId);
+}
