@@ -1,0 +1,146 @@
+// The engine core's transaction steps, driven directly.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "halvane/hsmsobject/CCommunicationControl.h"
+#include "halvane/hsmsobject/HalvaneCodes.h"
+#include "platform/TickCount.h"
+#include "tests/halvane/support/FakeTransport.h"
+#include "tests/halvane/support/TestEngine.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The core alone, without session layer: nothing answers or dispatches.
+class Core final : public CCommunicationControl {
+public:
+    explicit Core(std::shared_ptr<FakeWire> wire) : CCommunicationControl(new FakeTransport(wire))
+    {
+        Start();
+    }
+    int64_t SendReply(HSMS_MSG_HEAD, const void*, int) override { return 0; }
+    int64_t SendAsync(HSMS_MSG_HEAD*, const void*, int) override { return 0; }
+    int64_t SendSync(HSMS_MSG_HEAD*, const void*, int, HSMS_MSG_HEAD*, void**, int*) override
+    {
+        return 0;
+    }
+    void FreeData(void*) override {}
+
+    bool HasStoredReply(uint32_t sb)
+    {
+        CMyString frame(1);
+        return m_replyTable.Take(sb, &frame);
+    }
+    bool HasWaiter(uint32_t sb)
+    {
+        platform::ManualResetEvent* event = nullptr;
+        return m_waiterTable.Take(sb, &event);
+    }
+};
+
+struct Outcome {
+    int code;
+    uint64_t elapsedMs;
+};
+
+std::future<Outcome> StartTransact(Core& core, uint32_t sb)
+{
+    return std::async(std::launch::async, [&core, sb] {
+        HSMS_HEADER reply;
+        CMyString body(1);
+        const uint64_t start = platform::TickCount();
+        const int code = core.Transact(DataHeader(1, 1, true, sb), CMyString(1), &reply, &body);
+        return Outcome{code, platform::TickCount() - start};
+    });
+}
+
+void WaitSends(FakeWire& wire, int count)
+{
+    for (int i = 0; i < 500 && wire.SendCount() < count; ++i)
+        std::this_thread::sleep_for(10ms);
+}
+
+// Even when its deadline could not be registered (here: the same system
+// bytes are already pending as an asynchronous transaction), a synchronous
+// wait ends shortly after T3 instead of never.
+TEST(TransactionCore, SyncWaitEndsByT3PlusOneSecondWithoutDeadline)
+{
+    auto wire = std::make_shared<FakeWire>();
+    Core core(wire);
+    core.SetParam("T3", "1000");
+    core.ArmTransaction(60000, 7);
+    const Outcome r = StartTransact(core, 7).get();
+    EXPECT_EQ(r.code, HSMS_ERR_T3_TIMEOUT);
+    EXPECT_GE(r.elapsedMs, 1000u);
+    EXPECT_LT(r.elapsedMs, 2500u);
+    core.Release();
+}
+
+// Every way a transaction ends leaves no waiter and no stored reply behind,
+// so a later transaction with the same system bytes starts clean.
+TEST(TransactionCore, EveryExitClearsWaiterAndReply)
+{
+    auto wire = std::make_shared<FakeWire>();
+    Core core(wire);
+    core.SetParam("T3", "1000");
+
+    // Answered.
+    auto answered = StartTransact(core, 11);
+    WaitSends(*wire, 1);
+    wire->Receive(DataHeader(1, 2, false, 11));
+    EXPECT_EQ(answered.get().code, 0);
+
+    // Cancelled.
+    auto cancelled = StartTransact(core, 12);
+    WaitSends(*wire, 2);
+    core.CancelTransaction(12);
+    EXPECT_EQ(cancelled.get().code, HSMS_ERR_NO_REPLY);
+
+    // Timed out, with a reply stored for it just as the wait ended: the
+    // reply goes with the transaction.
+    auto timedOut = StartTransact(core, 13);
+    WaitSends(*wire, 3);
+    std::this_thread::sleep_for(1050ms);
+    const HSMS_HEADER late = DataHeader(1, 2, false, 13);
+    core.DeliverReply(13, CMyString(&late, 10));
+    const int code = timedOut.get().code;
+    EXPECT_TRUE(code == 0 || code == HSMS_ERR_T3_TIMEOUT) << code;
+
+    // Failed send.
+    wire->SetSendResult(27012);
+    EXPECT_EQ(StartTransact(core, 14).get().code, 27012);
+
+    for (uint32_t sb : {11u, 12u, 13u, 14u}) {
+        EXPECT_FALSE(core.HasStoredReply(sb)) << sb;
+        EXPECT_FALSE(core.HasWaiter(sb)) << sb;
+        EXPECT_TRUE(core.IsStaleReply(sb)) << sb;  // no deadline left either
+    }
+    core.Release();
+}
+
+TEST(TransactionCore, IsReplyBySessionTypeStreamAndFunction)
+{
+    struct Case {
+        HSMS_HEADER header;
+        bool reply;
+    };
+    const Case cases[] = {
+        {ControlHeader(STYPE_SELECT_REQ, 1), false},   {ControlHeader(STYPE_SELECT_RSP, 1), true},
+        {ControlHeader(STYPE_DESELECT_REQ, 1), false}, {ControlHeader(STYPE_DESELECT_RSP, 1), true},
+        {ControlHeader(STYPE_LINKTEST_REQ, 1), false}, {ControlHeader(STYPE_LINKTEST_RSP, 1), true},
+        {ControlHeader(STYPE_REJECT_REQ, 1), false},   {ControlHeader(8, 1), false},
+        {ControlHeader(STYPE_SEPARATE_REQ, 1), false}, {ControlHeader(200, 1), false},
+        {DataHeader(1, 1, true, 1), false},            {DataHeader(1, 2, false, 1), true},
+        {DataHeader(1, 0, false, 1), true},            {DataHeader(9, 1, false, 1), true},
+        {DataHeader(9, 9, true, 1), true},             {DataHeader(127, 255, true, 1), false},
+        {DataHeader(127, 254, false, 1), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CCommunicationControl::IsReply(c.header), c.reply) << Hex(&c.header, 10);
+}
+
+}  // namespace
