@@ -1,0 +1,43 @@
+#pragma once
+
+#include <condition_variable>
+#include <mutex>
+
+#include "quenlet/CHsmsObject.h"
+#include "quenlet/quenlet.h"
+
+// The communication object: its address is the handle of the exports. It
+// turns the engine's events into the program's two callbacks.
+//
+// Threads: program threads call SetCallbackObject, the sends and the
+// destructor; the engine calls OnEngineEvent on its dispatcher threads, on
+// the transport's threads and on the thread that releases it, several at a
+// time. m_lock guards m_user, m_recvFn, m_stateFn and m_running and is never
+// held while a program callback runs: a callback may call every export,
+// except the release of its own object.
+class CHsmsObjectEx : public CHsmsObject {
+public:
+    CHsmsObjectEx();
+    // Stops the callbacks, waits for those running, then releases the engine.
+    ~CHsmsObjectEx() override;
+
+    // Replaces all three at once; each event sees the old or the new set.
+    void SetCallbackObject(QL_ReceiveCallback recv, QL_StateCallback state, void* user);
+
+    void OnEngineEvent(const char* name, const void* param1, int len1, const void* param2,
+                       int len2);
+
+private:
+    class CallbackUse;
+
+    void OnReceive(const void* record, int recordLength, const void* body, int bodyLength);
+    void OnState(const char* stateName);
+    void StopCallbacks();
+
+    std::mutex m_lock;
+    std::condition_variable m_idle;  // m_running fell to 0
+    void* m_user = nullptr;
+    QL_ReceiveCallback m_recvFn = nullptr;
+    QL_StateCallback m_stateFn = nullptr;
+    int m_running = 0;  // events that took a copy of the callbacks and are not done
+};
