@@ -1,0 +1,7 @@
+#include "kest/KestLog.h"
+
+CLogDllDelegate& KestLog()
+{
+    static CLogDllDelegate log("Log.dll");
+    return log;
+}
