@@ -27,6 +27,7 @@ void CCommObject::Release()
     }
     if (comm == nullptr)
         return;
+    m_bReleasing.store(true);
     // Close raises "state_Disconnect" into the engine, whose callbacks may
     // send: no lock of ours is held meanwhile. Only Release destroys the
     // object, so it stays valid until the exclusive step below.
@@ -57,6 +58,8 @@ int CCommObject::RegisterCallback(const char* name, CommEventProc fn, void* user
 
 int CCommObject::Send(const void* frame, int length)
 {
+    if (m_bReleasing.load())
+        return HSMS_ERR_NO_COMM;
     std::shared_lock<std::shared_mutex> use(m_useLock);
     if (m_pComm == nullptr)
         return HSMS_ERR_NO_COMM;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <shared_mutex>
 
 #include "communication/CCommunicationExport.h"
@@ -33,5 +34,8 @@ public:
 
 private:
     mutable std::shared_mutex m_useLock;
+    // Set by Release: senders stop queueing for the transport, so the
+    // exclusive step cannot be starved by a thread that sends in a loop.
+    std::atomic<bool> m_bReleasing{false};
     CCommunicationExport* m_pComm = nullptr;
 };
