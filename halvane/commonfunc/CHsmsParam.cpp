@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "halvane/commonfunc/Atol32.h"
+#include "halvane/hsmsobject/HalvaneCodes.h"
 #include "runtime/vAutoLock.h"
 
 namespace {
 
-constexpr int kNullParam = 39015;  // HSMS_ERR_NULL_PARAM
 constexpr int64_t kLastSystemBytes = 4095;
 
 struct TimeoutKey {
@@ -30,7 +30,7 @@ constexpr TimeoutKey kTimeoutKeys[] = {
 int CHsmsParam::SetParam(const char* key, const char* value)
 {
     if (key == nullptr || value == nullptr)
-        return kNullParam;
+        return HSMS_ERR_NULL_PARAM;
     const std::string_view name(key);
     if (name == "Port") {
         m_nPort = Atol32(value);
