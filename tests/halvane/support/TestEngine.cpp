@@ -23,3 +23,22 @@ HSMS_HEADER DataHeader(int stream, int function, bool wbit, uint32_t systemBytes
     return MakeDataHeader(stream, static_cast<uint8_t>(function), static_cast<int>(systemBytes),
                           wbit, sessionId);
 }
+
+int64_t RealEngine::StartActive(int port, const char* t3)
+{
+    engine->SetParam("PassiveMode", "0");
+    engine->SetParam("TcpAddress", "127.0.0.1");
+    engine->SetParam("Port", std::to_string(port).c_str());
+    if (t3 != nullptr)
+        engine->SetParam("T3", t3);
+    return engine->Start();
+}
+
+int64_t RealEngine::StartPassive(int port, const char* t3)
+{
+    engine->SetParam("PassiveMode", "1");
+    engine->SetParam("Port", std::to_string(port).c_str());
+    if (t3 != nullptr)
+        engine->SetParam("T3", t3);
+    return engine->Start();
+}

@@ -39,6 +39,35 @@ struct TestEngine {
     int64_t startResult = 0;
 };
 
+// An engine object over the real transport library, both user callbacks
+// recording into `log` (a FakeWire used as a timeline only).
+struct RealEngine {
+    // Without `record`, the test registers callbacks of its own.
+    explicit RealEngine(bool record = true)
+        : log(std::make_shared<FakeWire>()), engine(new CHsmsOusideInterface())
+    {
+        if (record) {
+            engine->RegisterCallback("whenever_Receive", RecordEvent, log.get());
+            engine->RegisterCallback("whenever_State", RecordEvent, log.get());
+        }
+    }
+    ~RealEngine() { Release(); }
+    RealEngine(const RealEngine&) = delete;
+    RealEngine& operator=(const RealEngine&) = delete;
+
+    int64_t StartActive(int port, const char* t3 = nullptr);
+    int64_t StartPassive(int port, const char* t3 = nullptr);
+    void Release()
+    {
+        if (engine != nullptr)
+            engine->Release();
+        engine = nullptr;
+    }
+
+    std::shared_ptr<FakeWire> log;
+    CHsmsOusideInterface* engine;
+};
+
 // Headers as the peer sends them.
 HSMS_HEADER ControlHeader(uint8_t sType, uint32_t systemBytes, uint8_t byte3 = 0,
                           uint8_t pType = 0);

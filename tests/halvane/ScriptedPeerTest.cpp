@@ -1,0 +1,185 @@
+// The engine over the real transport against a scripted raw-socket peer on
+// loopback.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+#include <thread>
+
+#include "tests/halvane/support/ScriptedPeer.h"
+#include "tests/halvane/support/TestEngine.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+uint32_t SystemBytesOf(const std::vector<uint8_t>& frame)
+{
+    return static_cast<uint32_t>(frame[6]) << 24 | frame[7] << 16 | frame[8] << 8 | frame[9];
+}
+
+std::string SbHex(uint32_t sb)
+{
+    const uint8_t b[4] = {static_cast<uint8_t>(sb >> 24), static_cast<uint8_t>(sb >> 16),
+                          static_cast<uint8_t>(sb >> 8), static_cast<uint8_t>(sb)};
+    return Hex(b, 4);
+}
+
+struct ConnectWatch {
+    ScriptedPeer* peer = nullptr;
+    FakeWire* log = nullptr;
+    std::atomic<bool> accepted{false};
+    std::atomic<bool> selectReqWasOut{false};
+};
+
+// At "state_Connect", looks whether the Select.req is already on the wire.
+extern "C" int WatchConnect(const char* name, const void* p1, int l1, const void* p2, int l2,
+                            void* user)
+{
+    auto* w = static_cast<ConnectWatch*>(user);
+    if (std::strcmp(name, "whenever_State") == 0 && l2 == 13 &&
+        std::memcmp(p2, "state_Connect", 13) == 0 && !w->accepted.load()) {
+        if (w->peer->Accept(2000)) {
+            uint8_t head[14] = {};
+            const ssize_t n = ::recv(w->peer->Fd(), head, sizeof(head), MSG_PEEK | MSG_DONTWAIT);
+            w->selectReqWasOut.store(n == 14 && head[9] == STYPE_SELECT_REQ);
+        }
+        w->accepted.store(true);
+    }
+    return RecordEvent(name, p1, l1, p2, l2, w->log);
+}
+
+TEST(ScriptedPeer, ActiveSideSelectsBeforeReportingConnect)
+{
+    ScriptedPeer peer;
+    const int port = peer.Listen();
+    ASSERT_GT(port, 0);
+    RealEngine e(false);
+    auto& log = e.log;
+    ConnectWatch watch;
+    watch.peer = &peer;
+    watch.log = log.get();
+    e.engine->RegisterCallback("whenever_State", WatchConnect, &watch);
+    ASSERT_EQ(e.StartActive(port), 0);
+    for (int i = 0; i < 500 && !watch.accepted.load(); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(watch.accepted.load());
+    EXPECT_TRUE(watch.selectReqWasOut.load());
+
+    const auto selectReq = peer.Read(5000);
+    ASSERT_TRUE(selectReq.has_value());
+    const uint32_t sb = SystemBytesOf(*selectReq);
+    EXPECT_EQ(Hex(*selectReq), "FF FF 00 00 00 01 " + SbHex(sb));
+    ASSERT_TRUE(peer.Send(Frame("FF FF 00 00 00 02 " + SbHex(sb))));
+    ASSERT_GE(log->WaitContains("state state_Select", 5000), 0);
+    const auto timeline = log->Timeline();
+    ASSERT_GE(timeline.size(), 2u);
+    EXPECT_EQ(timeline[0], "state state_Connect");
+    EXPECT_EQ(timeline[1], "state state_Select");
+}
+
+struct Replier {
+    CHsmsOusideInterface* engine = nullptr;
+    FakeWire* log = nullptr;
+};
+
+// Answers every primary with the next function, as the simulator does.
+extern "C" int ReplyToPrimary(const char* name, const void* p1, int l1, const void* p2, int l2,
+                              void* user)
+{
+    auto* r = static_cast<Replier*>(user);
+    RecordEvent(name, p1, l1, p2, l2, r->log);
+    if (std::strcmp(name, "whenever_Receive") == 0) {
+        HSMS_MSG_HEAD head;
+        std::memcpy(&head, p1, sizeof(head));
+        head.function = static_cast<uint8_t>(head.function + 1);
+        r->engine->SendReply(head, p2, l2);
+    }
+    return 0;
+}
+
+TEST(ScriptedPeer, SelectReqAndFirstMessageInOneSegmentAreNeverRejected)
+{
+    const int port = ScriptedPeer::FreePort();
+    RealEngine e(false);
+    Replier replier{e.engine, e.log.get()};
+    e.engine->RegisterCallback("whenever_Receive", ReplyToPrimary, &replier);
+    e.engine->RegisterCallback("whenever_State", RecordEvent, e.log.get());
+    ASSERT_EQ(e.StartPassive(port), 0);
+    constexpr int kRounds = 1000;
+    for (int round = 0; round < kRounds; ++round) {
+        ScriptedPeer peer;
+        ASSERT_TRUE(peer.Connect(port, 5000)) << round;
+        const uint32_t sb = 2 * static_cast<uint32_t>(round) + 1;
+        ASSERT_TRUE(peer.Send({Frame("FF FF 00 00 00 01 " + SbHex(sb)),
+                               Frame("00 00 81 0D 00 00 " + SbHex(sb + 1), {0x01, 0x00})}));
+        const auto first = peer.Read(5000);
+        const auto second = peer.Read(5000);
+        ASSERT_TRUE(first && second) << round;
+        ASSERT_EQ(Hex(*first), "FF FF 00 00 00 02 " + SbHex(sb)) << round;
+        ASSERT_EQ(Hex(*second), "00 00 01 0E 00 00 " + SbHex(sb + 1) + " 01 00") << round;
+    }
+    // Each round: "state_Select" reached the user before the message.
+    std::vector<std::string> order;
+    for (const auto& entry : e.log->Timeline()) {
+        if (entry == "state state_Select" || entry.compare(0, 4, "recv") == 0)
+            order.push_back(entry.substr(0, 4));
+    }
+    ASSERT_EQ(order.size(), 2u * kRounds);
+    for (int i = 0; i < 2 * kRounds; i += 2) {
+        EXPECT_EQ(order[i], "stat") << i;
+        EXPECT_EQ(order[i + 1], "recv") << i;
+    }
+}
+
+// Answers the engine's Select.req as told, then probes the session with a
+// Linktest.req: a Linktest.rsp means selected, a Reject.req not selected.
+struct SelectAnswerCase {
+    const char* name;
+    int delayMs;
+    int status;
+    bool selected;
+};
+
+void PrintTo(const SelectAnswerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ScriptedPeerSelectAnswer : public ::testing::TestWithParam<SelectAnswerCase> {};
+
+TEST_P(ScriptedPeerSelectAnswer, DecidesTheSession)
+{
+    const SelectAnswerCase& c = GetParam();
+    ScriptedPeer peer;
+    const int port = peer.Listen();
+    RealEngine e;
+    ASSERT_EQ(e.StartActive(port, "1000"), 0);
+    ASSERT_TRUE(peer.Accept(5000));
+    const auto selectReq = peer.Read(5000);
+    ASSERT_TRUE(selectReq.has_value());
+    const uint32_t sb = SystemBytesOf(*selectReq);
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.delayMs));
+    char status[3];
+    std::snprintf(status, sizeof(status), "%02X", c.status);
+    ASSERT_TRUE(peer.Send({Frame("FF FF 00 " + std::string(status) + " 00 02 " + SbHex(sb)),
+                           Frame("FF FF 00 00 00 05 00 00 77 77")}));
+    const auto probe = peer.Read(5000);
+    ASSERT_TRUE(probe.has_value());
+    EXPECT_EQ(Hex(*probe), c.selected ? "FF FF 00 00 00 06 00 00 77 77"
+                                      : "FF FF 05 04 00 07 00 00 77 77");
+    EXPECT_EQ(e.log->WaitContains("state state_Select", c.selected ? 2000 : 0) >= 0, c.selected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScriptedPeerSelectAnswer,
+                         ::testing::Values(SelectAnswerCase{"InTime", 0, 0, true},
+                                           SelectAnswerCase{"Refused", 0, 1, false},
+                                           SelectAnswerCase{"AfterT3", 1600, 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A raw-socket HSMS peer on loopback for tests: it listens or connects,
+// writes frames (alone or several in one write) and reads frames with a time
+// limit. Every frame it writes or reads is recorded with its direction, so a
+// test can hand the exchange to an outside decoder. One thread uses it.
+class ScriptedPeer {
+public:
+    struct Record {
+        bool fromPeer;
+        std::vector<uint8_t> frame;  // header and body, without the length
+    };
+
+    ScriptedPeer() = default;
+    ~ScriptedPeer();
+    ScriptedPeer(const ScriptedPeer&) = delete;
+    ScriptedPeer& operator=(const ScriptedPeer&) = delete;
+
+    // Listens on 127.0.0.1 at a port the system picks; returns it (0 on failure).
+    int Listen();
+    int ListenFd() const { return m_listenFd; }
+    // Accepts one connection, waiting up to timeoutMs.
+    bool Accept(int timeoutMs);
+    // Connects to 127.0.0.1:port, retrying until timeoutMs has passed.
+    bool Connect(int port, int timeoutMs);
+    void Adopt(int fd);
+    int Fd() const { return m_fd; }
+    void Close();
+
+    // Writes each frame behind its length, all in one write.
+    bool Send(const std::vector<std::vector<uint8_t>>& frames);
+    bool Send(const std::vector<uint8_t>& frame)
+    {
+        return Send(std::vector<std::vector<uint8_t>>{frame});
+    }
+    // The next frame (header and body), or nothing on time-out or close.
+    std::optional<std::vector<uint8_t>> Read(int timeoutMs);
+
+    std::vector<Record> Records() const { return m_records; }
+
+    // A port that was free a moment ago.
+    static int FreePort();
+
+private:
+    bool ReadExactly(uint8_t* out, size_t count, int timeoutMs);
+
+    int m_listenFd = -1;
+    int m_fd = -1;
+    std::vector<Record> m_records;
+};
+
+std::vector<uint8_t> Frame(const std::string& headerHex, const std::vector<uint8_t>& body = {});
