@@ -76,9 +76,7 @@ TEST_F(ActiveEndpointTest, NoPeerMeansSilenceUntilStopWhichReturnsQuickly)
     ASSERT_EQ(StartActive(FreePort()), COMM_OK);
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));  // past a retry
     EXPECT_TRUE(m_events.States().empty());
-    const Clock::time_point start = Clock::now();
-    m_transport->Close();
-    EXPECT_LT(ElapsedMs(start), 2000);
+    EXPECT_LT(RunTimed([&] { m_transport->Close(); }), 2000);
     EXPECT_EQ(m_events.States(), std::vector<std::string>{"state_Disconnect"});
 }
 
@@ -90,9 +88,7 @@ TEST_F(ActiveEndpointTest, StopInterruptsAConnectInProgress)
     ASSERT_EQ(StartActive(port), COMM_OK);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(m_events.CountState(COMM_STATE_CONNECT), 0) << "the connect should still be in progress";
-    const Clock::time_point start = Clock::now();
-    m_transport->Close();
-    EXPECT_LT(ElapsedMs(start), 2000);
+    EXPECT_LT(RunTimed([&] { m_transport->Close(); }), 2000);
     EXPECT_EQ(m_events.States(), std::vector<std::string>{"state_Disconnect"});
 }
 

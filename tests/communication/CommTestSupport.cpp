@@ -9,7 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <future>
 
 namespace commtest {
 
@@ -165,11 +168,13 @@ uint16_t FreePort()
     return port;
 }
 
-int ConnectLoopback(uint16_t port, int timeoutMs)
+int ConnectLoopback(uint16_t port, int timeoutMs, int receiveBuffer)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return -1;
+    if (receiveBuffer > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -281,6 +286,19 @@ int CountOpenFds()
 int64_t ElapsedMs(Clock::time_point since)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+}
+
+int64_t RunTimed(const std::function<void()>& fn, int hangMs)
+{
+    const Clock::time_point start = Clock::now();
+    std::future<void> done = std::async(std::launch::async, fn);
+    if (done.wait_for(std::chrono::milliseconds(hangMs)) != std::future_status::ready) {
+        std::fprintf(stderr, "a call did not return within %d ms: stopping the test program\n", hangMs);
+        std::fflush(stderr);
+        std::_Exit(3);
+    }
+    done.get();
+    return ElapsedMs(start);
 }
 
 }  // namespace commtest

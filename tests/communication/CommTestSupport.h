@@ -65,7 +65,9 @@ START_PARAM MakeParam(bool passive, int port);
 // Loopback sockets. All descriptors are plain ints the caller closes.
 int ListenLoopback(int backlog, uint16_t* port);
 uint16_t FreePort();  // a port that was free a moment ago
-int ConnectLoopback(uint16_t port, int timeoutMs = kWaitMs);
+// receiveBuffer > 0 makes the peer's receive buffer small, so that a
+// sender blocks in the middle of a frame.
+int ConnectLoopback(uint16_t port, int timeoutMs = kWaitMs, int receiveBuffer = 0);
 bool WriteAll(int fd, const void* data, size_t size);
 bool ReadExactly(int fd, void* data, size_t size, int timeoutMs = kWaitMs);
 // Reads one wire frame and returns what followed the length (header + body).
@@ -80,5 +82,9 @@ void CloseFd(int& fd);
 int CountOpenFds();
 
 int64_t ElapsedMs(Clock::time_point since);
+
+// Runs fn and returns how long it took in ms. A call still running after
+// hangMs is a hang: the program then stops with a message rather than wait.
+int64_t RunTimed(const std::function<void()>& fn, int hangMs = 10000);
 
 }  // namespace commtest

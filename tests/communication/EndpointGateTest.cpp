@@ -60,10 +60,13 @@ protected:
 TEST_F(EndpointGateTest, ConnectionArrivingAfterStopBeganIsClosedUnserved)
 {
     m_probe.EndSessions();
-    const Clock::time_point start = Clock::now();
-    m_probe.ServeSession(CSocketFd(m_pair[0]));
-    m_pair[0] = -1;
-    EXPECT_LT(ElapsedMs(start), 1000) << "nothing waits for a session nobody would end";
+    auto served = ServeAsync();
+    const bool returned = served.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "a session began after Stop, and nobody would end it";
+    if (!returned) {
+        m_probe.Disconnect();
+        served.wait();
+    }
     EXPECT_TRUE(WaitPeerClosed(m_pair[1], kShortMs));
     EXPECT_EQ(m_events.CountState(COMM_STATE_CONNECT), 0);
 }

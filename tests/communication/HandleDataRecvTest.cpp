@@ -32,7 +32,7 @@ protected:
 
     void TearDown() override
     {
-        m_session.Stop();
+        RunTimed([&] { m_session.Stop(); });
         CloseFd(m_peer);
         EXPECT_EQ(CountOpenFds(), m_baselineFds) << "a descriptor leaked";
     }
@@ -162,9 +162,7 @@ TEST_F(SessionTest, ShortLengthsAreSkippedWithoutEndingTheSession)
 TEST_F(SessionTest, StopEndsARunningSessionWithTwoDisconnects)
 {
     StartSession();
-    const Clock::time_point start = Clock::now();
-    m_session.Stop();
-    EXPECT_LT(ElapsedMs(start), 2000);
+    EXPECT_LT(RunTimed([&] { m_session.Stop(); }), 2000);
     // Both are in before Stop returns: Stop's own and the receive thread's.
     EXPECT_EQ(m_events.CountState(COMM_STATE_DISCONNECT), 2);
     EXPECT_TRUE(WaitPeerClosed(m_peer, kShortMs));
@@ -173,9 +171,7 @@ TEST_F(SessionTest, StopEndsARunningSessionWithTwoDisconnects)
 
 TEST_F(SessionTest, StopWithoutSessionRaisesOneDisconnectAtOnce)
 {
-    const Clock::time_point start = Clock::now();
-    m_session.Stop();
-    EXPECT_LT(ElapsedMs(start), 1000);
+    EXPECT_LT(RunTimed([&] { m_session.Stop(); }), 1000);
     EXPECT_EQ(m_events.States(), States({"state_Disconnect"}));
 }
 

@@ -98,9 +98,7 @@ TEST_F(PassiveEndpointTest, StopWithNoPeerReturnsQuickly)
 {
     ASSERT_EQ(StartPassive(FreePort()), COMM_OK);
     ASSERT_TRUE(m_events.WaitForState(COMM_STATE_LISTEN));
-    const Clock::time_point start = Clock::now();
-    m_transport->Close();
-    EXPECT_LT(ElapsedMs(start), 2000);
+    EXPECT_LT(RunTimed([&] { m_transport->Close(); }), 2000);
     const std::vector<std::string> expected = {"state_Listen", "state_Disconnect"};
     EXPECT_EQ(m_events.States(), expected);
 }
@@ -113,9 +111,7 @@ TEST_F(PassiveEndpointTest, PeerWaitingInTheBacklogAtStopIsClosedUnserved)
     const int waiting = Track(ConnectLoopback(port));
     ASSERT_GE(waiting, 0);
 
-    const Clock::time_point start = Clock::now();
-    m_transport->Close();
-    EXPECT_LT(ElapsedMs(start), 2000);
+    EXPECT_LT(RunTimed([&] { m_transport->Close(); }), 2000);
     EXPECT_TRUE(WaitPeerClosed(waiting, 2000));
     EXPECT_EQ(m_events.CountState(COMM_STATE_CONNECT), 1);
 }

@@ -20,12 +20,12 @@ protected:
     }
 
     // A passive transport with one served raw peer.
-    int StartWithPeer()
+    int StartWithPeer(int receiveBuffer = 0)
     {
         const uint16_t port = FreePort();
         const START_PARAM param = MakeParam(true, port);
         EXPECT_EQ(m_transport->Start(&param), COMM_OK);
-        const int peer = Track(ConnectLoopback(port));
+        const int peer = Track(ConnectLoopback(port, kWaitMs, receiveBuffer));
         EXPECT_GE(peer, 0);
         EXPECT_TRUE(m_events.WaitForState(COMM_STATE_CONNECT));
         return peer;
@@ -38,7 +38,7 @@ Bytes SenderFrame(int sender, uint32_t number)
     Bytes frame = {static_cast<uint8_t>(sender), static_cast<uint8_t>(number >> 24),
                    static_cast<uint8_t>(number >> 16), static_cast<uint8_t>(number >> 8),
                    static_cast<uint8_t>(number), 0, 0, 0, 0, 0};
-    const Bytes body = MakeBody((number * 7919 + sender * 104729) % 40000, static_cast<uint8_t>(sender + number));
+    const Bytes body = MakeBody((number * 7919 + sender * 104729) % 150000, static_cast<uint8_t>(sender + number));
     frame.insert(frame.end(), body.begin(), body.end());
     return frame;
 }
@@ -86,9 +86,11 @@ TEST_F(TransportSendTest, SendAfterThePeerResetAndStoppedListeningGives27012)
 
 TEST_F(TransportSendTest, ConcurrentSendersEachFrameArrivesWhole)
 {
-    const int peer = StartWithPeer();
+    // A small peer buffer makes senders block mid-frame, where another
+    // sender could otherwise cut in.
+    const int peer = StartWithPeer(4096);
     constexpr int kSenders = 8;
-    constexpr uint32_t kFrames = 60;
+    constexpr uint32_t kFrames = 40;
 
     std::vector<std::optional<Bytes>> received;
     std::thread reader([&] {
@@ -145,9 +147,7 @@ TEST_F(TransportSendTest, CloseReleasesSendersBlockedOnAPeerThatDoesNotRead)
     std::this_thread::sleep_for(std::chrono::milliseconds(kShortMs));  // buffers fill, senders block
     ASSERT_EQ(blocked.load(), kSenders);
 
-    const Clock::time_point start = Clock::now();
-    m_transport->Close();
-    EXPECT_LT(ElapsedMs(start), 2000);
+    EXPECT_LT(RunTimed([&] { m_transport->Close(); }), 2000);
     for (std::future<int64_t>& result : results) {
         ASSERT_EQ(result.wait_for(std::chrono::seconds(2)), std::future_status::ready)
             << "a sender is still blocked after Close";

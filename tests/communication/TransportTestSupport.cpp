@@ -28,7 +28,7 @@ void TransportTest::SetUp()
 
 void TransportTest::TearDown()
 {
-    m_transport.reset();
+    RunTimed([&] { m_transport.reset(); });
     for (int& fd : m_fds)
         CloseFd(fd);
     EXPECT_EQ(CountOpenFds(), m_baselineFds) << "descriptors leaked";
