@@ -486,10 +486,11 @@ static void WaitSelected(Side* passive, Side* active)
 {
     static const int passiveStates[] = {QL_STATE_LISTEN, QL_STATE_CONNECT, QL_STATE_SELECT};
     static const int activeStates[] = {QL_STATE_CONNECT, QL_STATE_SELECT};
-    REQUIRE(WaitFor(passive, HasStateCount, 3, 15000));
-    REQUIRE(WaitFor(active, HasStateCount, 2, 15000));
+    WaitFor(passive, HasStateCount, 3, 15000);
+    WaitFor(active, HasStateCount, 2, 15000);
     CHECK(StatesAre(passive, passiveStates, 3));
     CHECK(StatesAre(active, activeStates, 2));
+    REQUIRE(g_failures == 0);
 }
 
 /* A synchronous S1F1 with every item type at its bounds, echoed by the
@@ -881,10 +882,11 @@ static void ReconnectAndTimeOut(Side* passive, Side* active, int port)
     int result;
 
     StartSide(active, 0, port, kShortT3, kActiveDevice);
-    REQUIRE(WaitFor(passive, HasStateCount, 6, 15000));
-    REQUIRE(WaitFor(active, HasStateCount, 2, 15000));
+    WaitFor(passive, HasStateCount, 6, 15000);
+    WaitFor(active, HasStateCount, 2, 15000);
     CHECK(StatesAre(passive, passiveStates, 6));
     CHECK(StatesAre(active, activeStates, 2));
+    REQUIRE(g_failures == 0);
 
     /* The new connection carries transactions. */
     memset(&info, 0, sizeof info);
