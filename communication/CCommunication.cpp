@@ -9,20 +9,26 @@
 void CCommunication::Release()
 {
     Close();
+    {
+        // A sender that found no endpoint may still be leaving the lock.
+        vAutoLock guard(&m_lock);
+    }
     delete this;
 }
 
 int64_t CCommunication::Start(const START_PARAM* param)
 {
+    vAutoLock run(&m_runLock);
     // POSIX sockets need no library start-up; SIGPIPE is avoided per send.
     m_bSocketLibraryStarted = true;
     if (param == nullptr)
         return COMM_ERR_NO_SOCKET_OBJECT;
-
-    vAutoLock run(&m_runLock);
-    if (CurrentEndpoint() != nullptr)
-        return COMM_ERR_ALREADY_STARTED;
-    std::shared_ptr<CKestSocket> endpoint = CreateEndpoint(*param);
+    {
+        vAutoLock guard(&m_lock);
+        if (m_pSocket != nullptr)
+            return COMM_ERR_ALREADY_STARTED;
+    }
+    std::unique_ptr<CKestSocket> endpoint = CreateEndpoint(*param);
     if (endpoint == nullptr)
         return COMM_ERR_NO_SOCKET_OBJECT;
     const int result = endpoint->Start(param);
@@ -33,14 +39,14 @@ int64_t CCommunication::Start(const START_PARAM* param)
     return COMM_OK;
 }
 
-std::shared_ptr<CKestSocket> CCommunication::CreateEndpoint(const START_PARAM& param)
+std::unique_ptr<CKestSocket> CCommunication::CreateEndpoint(const START_PARAM& param)
 {
-    std::shared_ptr<CKestSocket> endpoint;
+    std::unique_ptr<CKestSocket> endpoint;
     try {
         if (param.passiveMode != 0)
-            endpoint = std::make_shared<CPassiveSocket>();
+            endpoint = std::make_unique<CPassiveSocket>();
         else
-            endpoint = std::make_shared<CActiveSocket>();
+            endpoint = std::make_unique<CActiveSocket>();
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -62,23 +68,48 @@ int64_t CCommunication::Reserved1(int)
 void CCommunication::Close()
 {
     vAutoLock run(&m_runLock);
-    std::shared_ptr<CKestSocket> endpoint;
+    std::unique_ptr<CKestSocket> endpoint;
     {
         vAutoLock guard(&m_lock);
         endpoint.swap(m_pSocket);
     }
-    if (endpoint != nullptr)
-        endpoint->Stop();
+    if (endpoint == nullptr)
+        return;
+    endpoint->Stop();
+    WaitForSenders();
+}
+
+void CCommunication::WaitForSenders()
+{
+    // No sender can join any more (m_pSocket is null), so the count only falls.
+    for (;;) {
+        {
+            vAutoLock guard(&m_lock);
+            if (m_nSenders == 0)
+                return;
+        }
+        m_hNoSenders.Wait(-1);
+    }
 }
 
 void CCommunication::Reserved2() {}
 
 int64_t CCommunication::Send(const void* data, int len)
 {
-    std::shared_ptr<CKestSocket> endpoint = CurrentEndpoint();
-    if (endpoint == nullptr)
-        return COMM_ERR_SEND;  // not started: nothing was sent
-    return endpoint->Send(data, len);
+    CKestSocket* endpoint = nullptr;
+    {
+        vAutoLock guard(&m_lock);
+        if (m_pSocket == nullptr)
+            return COMM_ERR_SEND;  // not started: nothing was sent
+        endpoint = m_pSocket.get();
+        if (m_nSenders++ == 0)
+            m_hNoSenders.Reset();
+    }
+    const int result = endpoint->Send(data, len);
+    vAutoLock guard(&m_lock);
+    if (--m_nSenders == 0)
+        m_hNoSenders.Set();
+    return result;
 }
 
 int64_t CCommunication::RegisterCallback(const char* name, CommEventProc fn, void* user)
@@ -88,10 +119,4 @@ int64_t CCommunication::RegisterCallback(const char* name, CommEventProc fn, voi
     vAutoLock guard(&m_lock);
     m_callbacks.emplace(name, WheneverProcData{fn, user});  // the first registration stays
     return COMM_OK;
-}
-
-std::shared_ptr<CKestSocket> CCommunication::CurrentEndpoint()
-{
-    vAutoLock guard(&m_lock);
-    return m_pSocket;
 }

@@ -7,6 +7,7 @@
 #include "communication/CCommunicationExport.h"
 #include "communication/CKestSocket.h"
 #include "communication/WheneverProcData.h"
+#include "platform/Event.h"
 #include "runtime/vCritical.h"
 
 // The transport object behind CCommunicationExport: keeps the callbacks by
@@ -14,13 +15,15 @@
 // it at Close.
 //
 // Threads: Start, Close and Release come from the controlling thread; Send
-// from any thread, also during Close; RegisterCallback from any thread.
-// Locks: m_lock guards m_callbacks and m_pSocket and is held only briefly;
-// m_runLock serialises Start and Close, and is held while the endpoint
-// starts and stops. A sender holds its own reference to the endpoint for
-// the length of its Send, so Close never frees an endpoint under a sender:
-// it stops it (the socket is shut down, so a blocked send returns at once)
-// and the last reference frees it.
+// from any thread, also while Close or Release runs; RegisterCallback from
+// any thread.
+// Locks: m_lock guards m_callbacks, m_pSocket and m_nSenders and is held
+// only briefly; m_runLock serialises Start and Close and is held while the
+// endpoint starts and stops. A sender counts itself in m_nSenders while it
+// uses the endpoint; Close takes the endpoint away (later senders get
+// COMM_ERR_SEND), stops it, which shuts the socket down so a blocked send
+// returns, and frees it only once no sender uses it. Release also waits
+// for senders still inside Send before the object goes.
 class CCommunication final : public CCommunicationExport {
 public:
     CCommunication() = default;
@@ -36,12 +39,14 @@ public:
 private:
     ~CCommunication() = default;
 
-    std::shared_ptr<CKestSocket> CreateEndpoint(const START_PARAM& param);
-    std::shared_ptr<CKestSocket> CurrentEndpoint();
+    std::unique_ptr<CKestSocket> CreateEndpoint(const START_PARAM& param);
+    void WaitForSenders();
 
     vCritical m_lock;
     vCritical m_runLock;
     std::map<std::string, WheneverProcData> m_callbacks;
-    std::shared_ptr<CKestSocket> m_pSocket;
+    std::unique_ptr<CKestSocket> m_pSocket;
+    int m_nSenders = 0;
+    platform::ManualResetEvent m_hNoSenders{true};  // set while m_nSenders is 0
     bool m_bSocketLibraryStarted = false;
 };

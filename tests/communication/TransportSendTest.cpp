@@ -179,3 +179,31 @@ TEST_F(TransportSendTest, SendAndCloseRaceSafely)
         Close(peer);
     }
 }
+
+TEST_F(TransportSendTest, ReleaseWaitsForSendersStillInsideSend)
+{
+    StartWithPeer();  // the peer never reads
+    constexpr int kSenders = 8;
+    const Bytes big = Bytes(256 * 1024, 0x33);
+    CCommunicationExport* transport = m_transport.get();
+    std::atomic<int> inside{0};
+    std::vector<std::future<int64_t>> results;
+    for (int s = 0; s < kSenders; ++s) {
+        results.push_back(std::async(std::launch::async, [&] {
+            ++inside;
+            int64_t result = COMM_OK;
+            // Once blocked, the last call is still inside Send when Release begins.
+            for (int i = 0; i < 1000 && result == COMM_OK; ++i)
+                result = transport->Send(big.data(), static_cast<int>(big.size()));
+            return result;
+        }));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kShortMs));
+    ASSERT_EQ(inside.load(), kSenders);
+    m_transport.release();
+    EXPECT_LT(RunTimed([&] { transport->Release(); }), 2000);
+    for (std::future<int64_t>& result : results) {
+        ASSERT_EQ(result.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+        EXPECT_EQ(result.get(), COMM_ERR_SEND);
+    }
+}
