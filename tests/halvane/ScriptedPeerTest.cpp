@@ -2,8 +2,6 @@
 // loopback.
 #include <gtest/gtest.h>
 
-#include <sys/socket.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -44,11 +42,9 @@ extern "C" int WatchConnect(const char* name, const void* p1, int l1, const void
     auto* w = static_cast<ConnectWatch*>(user);
     if (std::strcmp(name, "whenever_State") == 0 && l2 == 13 &&
         std::memcmp(p2, "state_Connect", 13) == 0 && !w->accepted.load()) {
-        if (w->peer->Accept(2000)) {
-            uint8_t head[14] = {};
-            const ssize_t n = ::recv(w->peer->Fd(), head, sizeof(head), MSG_PEEK | MSG_DONTWAIT);
-            w->selectReqWasOut.store(n == 14 && head[9] == STYPE_SELECT_REQ);
-        }
+        // This thread raises the state: a Select.req sent only after the
+        // callback could not be seen from here.
+        w->selectReqWasOut.store(w->peer->AcceptSelecting(1000));
         w->accepted.store(true);
     }
     return RecordEvent(name, p1, l1, p2, l2, w->log);
@@ -105,12 +101,12 @@ extern "C" int ReplyToPrimary(const char* name, const void* p1, int l1, const vo
 
 TEST(ScriptedPeer, SelectReqAndFirstMessageInOneSegmentAreNeverRejected)
 {
-    const int port = ScriptedPeer::FreePort();
     RealEngine e(false);
     Replier replier{e.engine, e.log.get()};
     e.engine->RegisterCallback("whenever_Receive", ReplyToPrimary, &replier);
     e.engine->RegisterCallback("whenever_State", RecordEvent, e.log.get());
-    ASSERT_EQ(e.StartPassive(port), 0);
+    const int port = e.StartPassiveOnFreePort();
+    ASSERT_GT(port, 0);
     constexpr int kRounds = 1000;
     for (int round = 0; round < kRounds; ++round) {
         ScriptedPeer peer;
@@ -160,7 +156,7 @@ TEST_P(ScriptedPeerSelectAnswer, DecidesTheSession)
     const int port = peer.Listen();
     RealEngine e;
     ASSERT_EQ(e.StartActive(port, "1000"), 0);
-    ASSERT_TRUE(peer.Accept(5000));
+    ASSERT_TRUE(peer.AcceptSelecting(5000));
     const auto selectReq = peer.Read(5000);
     ASSERT_TRUE(selectReq.has_value());
     const uint32_t sb = SystemBytesOf(*selectReq);

@@ -89,7 +89,7 @@ TEST(TsharkDecode, EngineFramesDecodeAsHsms)
     e.engine->RegisterCallback("whenever_State", RecordEvent, e.log.get());
     e.engine->SetParam("DeviceID", "4660");
     ASSERT_EQ(e.StartActive(port), 0);
-    ASSERT_TRUE(peer.Accept(5000));
+    ASSERT_TRUE(peer.AcceptSelecting(5000));
 
     // Select, then one transaction each way, linktest, deselect, reject.
     const auto selectReq = peer.Read(5000);

@@ -72,10 +72,10 @@ int64_t Sync(CHsmsOusideInterface* engine, int stream, int function,
 
 TEST(TwoEngines, ActiveAndPassiveSelectAndExchangeMessages)
 {
-    const int port = ScriptedPeer::FreePort();
     Answering passive;
     Answering active;
-    ASSERT_EQ(passive.e.StartPassive(port, "5000"), 0);
+    const int port = passive.e.StartPassiveOnFreePort("5000");
+    ASSERT_GT(port, 0);
     ASSERT_EQ(active.e.StartActive(port, "5000"), 0);
     ASSERT_GE(active.e.log->WaitContains("state state_Select", 10000), 0);
     ASSERT_GE(passive.e.log->WaitContains("state state_Select", 10000), 0);
@@ -132,14 +132,14 @@ TEST(TwoEngines, BothSendingWithSystemBytesOneBothComplete)
     const int portA = peerA.Listen();
     RealEngine a;
     ASSERT_EQ(a.StartActive(portA, "10000"), 0);
-    ASSERT_TRUE(peerA.Accept(5000));
+    ASSERT_TRUE(peerA.AcceptSelecting(5000));
     const auto selectReq = peerA.Read(5000);
     ASSERT_TRUE(selectReq.has_value());
     ASSERT_EQ(Hex(*selectReq), "FF FF 00 00 00 01 00 00 00 01");
 
-    const int portB = ScriptedPeer::FreePort();
     RealEngine b;
-    ASSERT_EQ(b.StartPassive(portB, "10000"), 0);
+    const int portB = b.StartPassiveOnFreePort("10000");
+    ASSERT_GT(portB, 0);
     ScriptedPeer peerB;
     ASSERT_TRUE(peerB.Connect(portB, 5000));
     ASSERT_TRUE(peerB.Send(Frame("FF FF 00 00 00 01 00 00 00 99")));

@@ -67,6 +67,41 @@ bool ScriptedPeer::Accept(int timeoutMs)
     return true;
 }
 
+bool ScriptedPeer::AcceptSelecting(int timeoutMs)
+{
+    const uint64_t end = platform::TickCount() + static_cast<uint64_t>(timeoutMs);
+    std::vector<int> candidates;
+    int chosen = -1;
+    while (chosen < 0 && platform::TickCount() < end) {
+        std::vector<pollfd> polls{{m_listenFd, POLLIN, 0}};
+        for (int fd : candidates)
+            polls.push_back({fd, POLLIN, 0});
+        if (::poll(polls.data(), polls.size(), 50) <= 0)
+            continue;
+        if ((polls[0].revents & POLLIN) != 0) {
+            const int fd = ::accept(m_listenFd, nullptr, nullptr);
+            if (fd >= 0)
+                candidates.push_back(fd);
+        }
+        for (int fd : candidates) {
+            uint8_t head[14] = {};
+            const ssize_t n = ::recv(fd, head, sizeof(head), MSG_PEEK | MSG_DONTWAIT);
+            if (n == 14 && head[9] == 1) {
+                chosen = fd;
+                break;
+            }
+        }
+    }
+    for (int fd : candidates) {
+        if (fd != chosen)
+            ::close(fd);
+    }
+    if (chosen < 0)
+        return false;
+    Adopt(chosen);
+    return true;
+}
+
 void ScriptedPeer::Adopt(int fd)
 {
     Close();

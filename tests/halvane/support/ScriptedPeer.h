@@ -27,6 +27,10 @@ public:
     int ListenFd() const { return m_listenFd; }
     // Accepts one connection, waiting up to timeoutMs.
     bool Accept(int timeoutMs);
+    // Accepts the connection whose first frame is a Select.req, without
+    // reading it; connections of other programs that happened to pick the
+    // same port are closed.
+    bool AcceptSelecting(int timeoutMs);
     // Connects to 127.0.0.1:port, retrying until timeoutMs has passed.
     bool Connect(int port, int timeoutMs);
     void Adopt(int fd);

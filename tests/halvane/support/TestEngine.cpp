@@ -1,5 +1,7 @@
 #include "tests/halvane/support/TestEngine.h"
 
+#include "tests/halvane/support/ScriptedPeer.h"
+
 bool TestEngine::SelectByPeer(uint32_t systemBytes)
 {
     const size_t from = wire->Timeline().size();
@@ -41,4 +43,14 @@ int64_t RealEngine::StartPassive(int port, const char* t3)
     if (t3 != nullptr)
         engine->SetParam("T3", t3);
     return engine->Start();
+}
+
+int RealEngine::StartPassiveOnFreePort(const char* t3)
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int port = ScriptedPeer::FreePort();
+        if (port > 0 && StartPassive(port, t3) == 0)
+            return port;
+    }
+    return 0;
 }

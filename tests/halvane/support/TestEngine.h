@@ -57,6 +57,9 @@ struct RealEngine {
 
     int64_t StartActive(int port, const char* t3 = nullptr);
     int64_t StartPassive(int port, const char* t3 = nullptr);
+    // Starts the passive side on a port that was free a moment ago, trying
+    // another one when a program took it meanwhile. Returns the port, or 0.
+    int StartPassiveOnFreePort(const char* t3 = nullptr);
     void Release()
     {
         if (engine != nullptr)
