@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "TransportTestSupport.h"
 
 using namespace commtest;
@@ -141,4 +146,43 @@ TEST_F(PassiveEndpointTest, FiftyStartStopCyclesWithALivePeer)
     }
     EXPECT_EQ(m_events.CountState(COMM_STATE_LISTEN), 50);
     EXPECT_EQ(m_events.CountState(COMM_STATE_CONNECT), 50);
+}
+
+TEST_F(PassiveEndpointTest, RunningOutOfDescriptorsDoesNotEndTheListener)
+{
+    // Every descriptor number below the lowest free one is taken; a limit
+    // there leaves accept none once the ones opened below are closed.
+    const int lowestFree = ::dup(0);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
+
+    const uint16_t port = FreePort();
+    ASSERT_EQ(StartPassive(port), COMM_OK);
+    const int first = ConnectServed(port);
+    const int second = Track(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    ASSERT_GE(second, 0);
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct Restore {
+        rlimit limit;
+        ~Restore() { ::setrlimit(RLIMIT_NOFILE, &limit); }
+    } restore{saved};
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowestFree);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+
+    // The session ends; the next accept fails for want of a descriptor.
+    ::shutdown(first, SHUT_RDWR);
+    ASSERT_TRUE(m_events.WaitForState(COMM_STATE_DISCONNECT));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    ASSERT_EQ(::connect(second, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kShortMs));
+    EXPECT_EQ(m_events.CountState(COMM_STATE_CONNECT), 1) << "accept cannot have succeeded";
+
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_TRUE(m_events.WaitForState(COMM_STATE_CONNECT, 2)) << "the listener gave up";
 }
