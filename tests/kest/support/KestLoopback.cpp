@@ -36,10 +36,17 @@ void KestLoopback::SetUp()
     EXPECT_EQ(m_kest->SetParam("DeviceID", "0"), 0);
     EXPECT_EQ(m_kest->SetParam("T3", "5000"), 0);
     ASSERT_EQ(m_kest->Start(), 0);
+    // Only now may the connect succeed: the transport can report a connect
+    // (and the engine send its Select.req) before its Start has returned,
+    // and such a Select.req is lost. The first attempt is refused; the next
+    // one follows a second later.
+    m_relay->Listen();
 
     auto selected = [](const std::string& state) { return state == "state_Select"; };
-    ASSERT_TRUE(m_kestStates.WaitFor(selected, kWaitMs)) << "Kest never selected";
-    ASSERT_TRUE(m_peerStates.WaitFor(selected, kWaitMs)) << "peer never selected";
+    ASSERT_TRUE(m_kestStates.WaitFor(selected, kWaitMs)) << "Kest never selected\n"
+                                                         << Diagnostics();
+    ASSERT_TRUE(m_peerStates.WaitFor(selected, kWaitMs)) << "peer never selected\n"
+                                                         << Diagnostics();
 }
 
 void KestLoopback::TearDown()
@@ -49,6 +56,20 @@ void KestLoopback::TearDown()
     if (m_peer != nullptr)
         m_peer->Release();
     m_relay.reset();
+}
+
+std::string KestLoopback::Diagnostics()
+{
+    std::string text = "Kest states:";
+    for (const std::string& state : m_kestStates.Snapshot())
+        text += " " + state;
+    text += "\npeer states:";
+    for (const std::string& state : m_peerStates.Snapshot())
+        text += " " + state;
+    text += "\nframes:";
+    for (const RelayFrame& frame : m_relay->Frames().Snapshot())
+        text += std::string(frame.fromClient ? " >" : " <") + "s" + std::to_string(frame.SType());
+    return text;
 }
 
 int KestLoopback::PeerSend(int stream, int function, bool wbit, const std::vector<uint8_t>& body)

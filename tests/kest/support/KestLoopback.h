@@ -43,6 +43,9 @@ protected:
     std::optional<RelayFrame> WaitClientDataFrame(std::size_t index, int timeoutMs = kWaitMs);
     std::size_t ClientDataFrames();
 
+    // What both sides and the wire saw so far, for failure messages.
+    std::string Diagnostics();
+
     // The message list text Kest must make of a received frame.
     static std::string MessageListOf(const RelayFrame& frame, const std::string& itemText);
 
