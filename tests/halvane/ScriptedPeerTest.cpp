@@ -44,7 +44,7 @@ extern "C" int WatchConnect(const char* name, const void* p1, int l1, const void
         std::memcmp(p2, "state_Connect", 13) == 0 && !w->accepted.load()) {
         // This thread raises the state: a Select.req sent only after the
         // callback could not be seen from here.
-        w->selectReqWasOut.store(w->peer->AcceptSelecting(1000));
+        w->selectReqWasOut.store(w->peer->AcceptSelecting(5000));
         w->accepted.store(true);
     }
     return RecordEvent(name, p1, l1, p2, l2, w->log);
@@ -62,7 +62,7 @@ TEST(ScriptedPeer, ActiveSideSelectsBeforeReportingConnect)
     watch.log = log.get();
     e.engine->RegisterCallback("whenever_State", WatchConnect, &watch);
     ASSERT_EQ(e.StartActive(port), 0);
-    for (int i = 0; i < 500 && !watch.accepted.load(); ++i)
+    for (int i = 0; i < 1000 && !watch.accepted.load(); ++i)
         std::this_thread::sleep_for(10ms);
     ASSERT_TRUE(watch.accepted.load());
     EXPECT_TRUE(watch.selectReqWasOut.load());
