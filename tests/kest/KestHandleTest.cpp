@@ -7,6 +7,7 @@
 #include "kest/CKestMsgHandle.h"
 #include "kest/codec/ItemCodes.h"
 #include "tests/kest/HexBytes.h"
+#include "tests/kest/support/TraceFiles.h"
 
 namespace {
 
@@ -85,6 +86,34 @@ TEST(KestCallbackTable, FirstRegistrationWinsAndNamesAreExact)
     fn = Second;
     EXPECT_FALSE(table.Find(nullptr, &fn, &found));
     EXPECT_EQ(fn, &Second);
+}
+
+// Traces name the connection by address and port, and "EnableLog" from any
+// object holds for all of them. The engines are never started: the sends
+// leave nothing on a wire, but their traces stand.
+TEST(KestObject, TraceConnectionNameAndTheSharedEnableFlag)
+{
+    auto* first = new CKestMsgHandle();
+    auto* second = new CKestMsgHandle();
+    first->SetParam("EnableLog", "1");
+    first->SetParam("TcpAddress", "127.0.0.1");
+    first->SendAsync(1, 3, false, "U1 5");
+    first->SetParam("Port", "5555");
+    first->SendAsync(1, 3, false, "U1 6");
+    EXPECT_EQ(first->SendAsync(1, 3, false, "X"), KEST_ERR_BAD_TYPE);  // never traced
+    second->SetParam("EnableLog", "0");
+    first->SendAsync(1, 3, false, "U1 7");
+
+    const auto before = ReadTraceRecords("127.0.0.1_0");
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0].category, "Secs2MsgS");
+    EXPECT_EQ(before[0].subtitle, "S1F3");
+    EXPECT_EQ(before[0].data, "U1 5");
+    const auto after = ReadTraceRecords("127.0.0.1_5555");
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].data, "U1 6");
+    first->Release();
+    second->Release();
 }
 
 }  // namespace

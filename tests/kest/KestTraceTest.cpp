@@ -1,46 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/kest/support/KestLoopback.h"
-#include "tests/kest/support/TempLogFolder.h"
+#include "tests/kest/support/TraceFiles.h"
 
 namespace {
-
-struct TraceRecord {
-    std::string connection;
-    std::string category;
-    std::string subtitle;
-    std::string data;
-};
-
-// Every record of the trace files of one connection: time, connection,
-// category, subtitle and data, tab-separated, one per line.
-std::vector<TraceRecord> ReadRecords(const std::string& connection)
-{
-    std::vector<TraceRecord> records;
-    for (const auto& entry : std::filesystem::directory_iterator(TestLogFolder())) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind(connection + "_", 0) != 0)
-            continue;
-        std::ifstream file(entry.path());
-        for (std::string line; std::getline(file, line);) {
-            std::vector<std::string> fields;
-            std::size_t start = 0;
-            for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-                fields.push_back(line.substr(start, tab - start));
-            fields.push_back(line.substr(start));
-            if (fields.size() >= 5)
-                records.push_back({fields[1], fields[2], fields[3], fields[4]});
-        }
-    }
-    return records;
-}
 
 // Kest with tracing on from before Start.
 class TracedKest : public KestLoopback {
@@ -73,7 +41,7 @@ TEST_F(TracedKest, AShortExchangeLeavesItsRecords)
     ASSERT_EQ(PeerSend(1, 3, true, Bytes("41 05 61 62")), 0);
     ASSERT_TRUE(WaitFrame(true, 9, 7));
 
-    const auto records = ReadRecords(Connection());
+    const auto records = ReadTraceRecords(Connection());
     ASSERT_FALSE(records.empty()) << "no trace file for " << Connection();
     for (const TraceRecord& record : records)
         EXPECT_EQ(record.connection, Connection());
@@ -104,7 +72,7 @@ TEST_F(TracedKest, AShortExchangeLeavesItsRecords)
     m_kest->SetParam("EnableLog", "0");
     ASSERT_EQ(m_kest->SendAsync(1, 1, true, "U1 6"), 0);
     ASSERT_TRUE(m_kestReceived.WaitForCount(2, kWaitMs));
-    EXPECT_EQ(ReadRecords(Connection()).size(), records.size());
+    EXPECT_EQ(ReadTraceRecords(Connection()).size(), records.size());
 }
 
 TEST_F(TracedKest, SettingsMayChangeWhileTracedMessagesArrive)
