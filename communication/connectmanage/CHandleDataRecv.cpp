@@ -3,6 +3,7 @@
 #include "communication/CSocketFd.h"
 #include "communication/CommResultCodes.h"
 #include "communication/connectmanage/CFrameReader.h"
+#include "platform/DebugOutput.h"
 #include "platform/Thread.h"
 #include "runtime/vAutoLock.h"
 
@@ -93,13 +94,24 @@ void CHandleDataRecv::RecvLoop()
         const CFrameReader::Status status = reader.Commit(static_cast<size_t>(got));
         if (status == CFrameReader::Status::NeedMore)
             continue;
-        if (status != CFrameReader::Status::FrameReady || IsExitSet())
-            return;  // oversized or unallocatable frame, or stopped meanwhile
+        if (status != CFrameReader::Status::FrameReady) {
+            ReportBrokenFrame(status);
+            return;
+        }
+        if (IsExitSet())
+            return;  // a frame completed after Stop is not delivered
         if (m_recvProc.fn != nullptr)
             m_recvProc.fn(COMM_EVENT_RECEIVE, reader.Header(), reader.Body(),
                           static_cast<int>(reader.BodyLength()), m_recvProc.user);
         reader.NextFrame();
     }
+}
+
+void CHandleDataRecv::ReportBrokenFrame(CFrameReader::Status status)
+{
+    platform::DebugOutput(status == CFrameReader::Status::TooLong
+                              ? "Communication: received frame longer than 64 MiB + 10 bytes, session ended"
+                              : "Communication: no memory for a received frame, session ended");
 }
 
 void CHandleDataRecv::OnThreadEnd()

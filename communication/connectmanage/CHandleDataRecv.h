@@ -4,6 +4,7 @@
 
 #include "communication/WheneverProcData.h"
 #include "communication/connectmanage/CDataSocket.h"
+#include "communication/connectmanage/CFrameReader.h"
 #include "platform/Event.h"
 #include "runtime/vCritical.h"
 
@@ -50,6 +51,7 @@ private:
     void ThreadProc();
     void RecvLoop();
     void OnThreadEnd();
+    static void ReportBrokenFrame(CFrameReader::Status status);
     void RaiseState(const char* state) const;
     void JoinReceiveThread();
 

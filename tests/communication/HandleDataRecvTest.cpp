@@ -10,6 +10,7 @@
 #include "CommTestSupport.h"
 #include "communication/CommResultCodes.h"
 #include "communication/connectmanage/CHandleDataRecv.h"
+#include "platform/DebugOutput.h"
 
 using namespace commtest;
 
@@ -116,6 +117,15 @@ TEST_F(SessionTest, DeliversFramesHoweverThePeerWritesThem)
 
 TEST_F(SessionTest, OversizedLengthEndsTheSessionWithoutDelivery)
 {
+    std::mutex textsLock;
+    std::vector<std::string> texts;
+    platform::SetDebugSink([&](std::string_view text) {
+        std::lock_guard<std::mutex> lock(textsLock);
+        texts.emplace_back(text);
+    });
+    struct RestoreSink {
+        ~RestoreSink() { platform::SetDebugSink({}); }
+    } restoreSink;
     for (uint32_t length : {0xFFFFFFFFu, 64u * 1024 * 1024 + 11}) {
         StartSession();
         Bytes head = {static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
@@ -130,6 +140,9 @@ TEST_F(SessionTest, OversizedLengthEndsTheSessionWithoutDelivery)
         CloseFd(m_peer);
     }
     EXPECT_EQ(m_events.CountState(COMM_STATE_DISCONNECT), 2);
+    std::lock_guard<std::mutex> lock(textsLock);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[0].find("longer than 64 MiB + 10 bytes"), std::string::npos) << texts[0];
 }
 
 TEST_F(SessionTest, PeerClosingMidBodyGivesNoFrameAndOneDisconnect)

@@ -150,6 +150,9 @@ TEST_F(PassiveEndpointTest, FiftyStartStopCyclesWithALivePeer)
 
 TEST_F(PassiveEndpointTest, RunningOutOfDescriptorsDoesNotEndTheListener)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer runtime opens pipes of its own, which the tight limit denies";
+#endif
     // Every descriptor number below the lowest free one is taken; a limit
     // there leaves accept none once the ones opened below are closed.
     const int lowestFree = ::dup(0);
