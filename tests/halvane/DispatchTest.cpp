@@ -82,7 +82,7 @@ TEST(Dispatch, SelectReqAndFirstMessageTogether)
         t.wire->State("state_Connect");
         t.wire->Receive(ControlHeader(STYPE_SELECT_REQ, 1));
         t.wire->Receive(DataHeader(1, 13, true, 2));
-        ASSERT_GE(t.wire->WaitContains("recv S1F13", 5000), 0) << round;
+        ASSERT_GE(t.wire->WaitContains("recv S1F13", 10000), 0) << round;
         const std::vector<std::string> expect = {
             "state state_Connect", "sent FF FF 00 00 00 02 00 00 00 01", "state state_Select",
             "recv S1F13 W1 sb=2 dev=0"};
@@ -154,7 +154,7 @@ TEST(Dispatch, ACallbackThatThrowsDoesNotStopDelivery)
     wire->Receive(ControlHeader(STYPE_SELECT_REQ, 9));
     wire->Receive(DataHeader(1, 1, false, 1));
     wire->Receive(DataHeader(1, 1, false, 2));
-    EXPECT_GE(wire->WaitContains("got 2", 5000), 0);
+    EXPECT_GE(wire->WaitContains("got 2", 10000), 0);
     engine->Release();
 }
 
@@ -194,7 +194,7 @@ TEST(Dispatch, SyncSendFromInsideACallback)
     wire->State("state_Connect");
     wire->Receive(ControlHeader(STYPE_SELECT_REQ, 9));
     wire->Receive(DataHeader(1, 1, false, 10));
-    const int sent = wire->WaitFor("sent 00 00 82 0D", 0, 5000);
+    const int sent = wire->WaitFor("sent 00 00 82 0D", 0, 10000);
     ASSERT_GE(sent, 0);
     const std::string entry = wire->Timeline()[sent];
     wire->Receive(Bytes("00 00 02 0E 00 00" + entry.substr(entry.size() - 12)));

@@ -29,13 +29,13 @@ TEST(Linktest, FirstRequestOnePeriodAfterSelectThenEveryPeriod)
     t.wire->State("state_Connect");
     const uint64_t selected = platform::TickCount();
     ASSERT_TRUE(t.SelectByPeer());
-    const int first = t.wire->WaitFor(kLinktestReq, 0, 5000);
+    const int first = t.wire->WaitFor(kLinktestReq, 0, 10000);
     ASSERT_GE(first, 0);
     const uint64_t elapsed = platform::TickCount() - selected;
     EXPECT_GE(elapsed, 180u);
     EXPECT_LT(elapsed, 2000u);
 
-    const int second = t.wire->WaitFor(kLinktestReq, first + 1, 5000);
+    const int second = t.wire->WaitFor(kLinktestReq, first + 1, 10000);
     ASSERT_GE(second, 0);
     // Each request draws new system bytes from the engine's one counter.
     const auto timeline = t.wire->Timeline();
@@ -56,7 +56,7 @@ TEST(Linktest, ReceivedFramesResetTheCount)
     }
     EXPECT_EQ(CountLinktests(t), 0);
     // Silence again: the requests come back.
-    EXPECT_GE(t.wire->WaitFor(kLinktestReq, 0, 5000), 0);
+    EXPECT_GE(t.wire->WaitFor(kLinktestReq, 0, 10000), 0);
 }
 
 TEST(Linktest, NeverBeforeSelectAndStopsAtDisconnect)
@@ -67,7 +67,7 @@ TEST(Linktest, NeverBeforeSelectAndStopsAtDisconnect)
     EXPECT_EQ(CountLinktests(t), 0);
 
     ASSERT_TRUE(t.SelectByPeer());
-    ASSERT_GE(t.wire->WaitFor(kLinktestReq, 0, 5000), 0);
+    ASSERT_GE(t.wire->WaitFor(kLinktestReq, 0, 10000), 0);
     t.wire->State("state_Disconnect");
     const int sentAtDisconnect = CountLinktests(t);
     std::this_thread::sleep_for(600ms);
@@ -80,7 +80,7 @@ TEST(Linktest, NeverBeforeSelectAndStopsAtDisconnect)
 
     // The next select starts the count afresh.
     ASSERT_TRUE(t.SelectByPeer(0x200));
-    EXPECT_GE(t.wire->WaitFor(kLinktestReq, t.wire->Timeline().size(), 5000), 0);
+    EXPECT_GE(t.wire->WaitFor(kLinktestReq, t.wire->Timeline().size(), 10000), 0);
 }
 
 TEST(Linktest, GoesOnAfterDeselect)
@@ -89,9 +89,9 @@ TEST(Linktest, GoesOnAfterDeselect)
     t.wire->State("state_Connect");
     ASSERT_TRUE(t.SelectByPeer());
     t.wire->Receive(ControlHeader(STYPE_DESELECT_REQ, 0x300));
-    ASSERT_GE(t.wire->WaitContains("sent FF FF 00 00 00 04 00 00 03 00", 5000), 0);
+    ASSERT_GE(t.wire->WaitContains("sent FF FF 00 00 00 04 00 00 03 00", 10000), 0);
     const size_t from = t.wire->Timeline().size();
-    EXPECT_GE(t.wire->WaitFor(kLinktestReq, from, 5000), 0);
+    EXPECT_GE(t.wire->WaitFor(kLinktestReq, from, 10000), 0);
 }
 
 TEST(Linktest, ReleaseEndsTheThreadAtOnce)

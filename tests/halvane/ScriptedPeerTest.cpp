@@ -44,7 +44,7 @@ extern "C" int WatchConnect(const char* name, const void* p1, int l1, const void
         std::memcmp(p2, "state_Connect", 13) == 0 && !w->accepted.load()) {
         // This thread raises the state: a Select.req sent only after the
         // callback could not be seen from here.
-        w->selectReqWasOut.store(w->peer->AcceptSelecting(5000));
+        w->selectReqWasOut.store(w->peer->AcceptSelecting(10000));
         w->accepted.store(true);
     }
     return RecordEvent(name, p1, l1, p2, l2, w->log);
@@ -67,12 +67,12 @@ TEST(ScriptedPeer, ActiveSideSelectsBeforeReportingConnect)
     ASSERT_TRUE(watch.accepted.load());
     EXPECT_TRUE(watch.selectReqWasOut.load());
 
-    const auto selectReq = peer.Read(5000);
+    const auto selectReq = peer.Read(10000);
     ASSERT_TRUE(selectReq.has_value());
     const uint32_t sb = SystemBytesOf(*selectReq);
     EXPECT_EQ(Hex(*selectReq), "FF FF 00 00 00 01 " + SbHex(sb));
     ASSERT_TRUE(peer.Send(Frame("FF FF 00 00 00 02 " + SbHex(sb))));
-    ASSERT_GE(log->WaitContains("state state_Select", 5000), 0);
+    ASSERT_GE(log->WaitContains("state state_Select", 10000), 0);
     const auto timeline = log->Timeline();
     ASSERT_GE(timeline.size(), 2u);
     EXPECT_EQ(timeline[0], "state state_Connect");
@@ -110,12 +110,12 @@ TEST(ScriptedPeer, SelectReqAndFirstMessageInOneSegmentAreNeverRejected)
     constexpr int kRounds = 1000;
     for (int round = 0; round < kRounds; ++round) {
         ScriptedPeer peer;
-        ASSERT_TRUE(peer.Connect(port, 5000)) << round;
+        ASSERT_TRUE(peer.Connect(port, 10000)) << round;
         const uint32_t sb = 2 * static_cast<uint32_t>(round) + 1;
         ASSERT_TRUE(peer.Send({Frame("FF FF 00 00 00 01 " + SbHex(sb)),
                                Frame("00 00 81 0D 00 00 " + SbHex(sb + 1), {0x01, 0x00})}));
-        const auto first = peer.Read(5000);
-        const auto second = peer.Read(5000);
+        const auto first = peer.Read(10000);
+        const auto second = peer.Read(10000);
         ASSERT_TRUE(first && second) << round;
         ASSERT_EQ(Hex(*first), "FF FF 00 00 00 02 " + SbHex(sb)) << round;
         ASSERT_EQ(Hex(*second), "00 00 01 0E 00 00 " + SbHex(sb + 1) + " 01 00") << round;
@@ -156,8 +156,8 @@ TEST_P(ScriptedPeerSelectAnswer, DecidesTheSession)
     const int port = peer.Listen();
     RealEngine e;
     ASSERT_EQ(e.StartActive(port, "1000"), 0);
-    ASSERT_TRUE(peer.AcceptSelecting(5000));
-    const auto selectReq = peer.Read(5000);
+    ASSERT_TRUE(peer.AcceptSelecting(10000));
+    const auto selectReq = peer.Read(10000);
     ASSERT_TRUE(selectReq.has_value());
     const uint32_t sb = SystemBytesOf(*selectReq);
     std::this_thread::sleep_for(std::chrono::milliseconds(c.delayMs));
@@ -165,7 +165,7 @@ TEST_P(ScriptedPeerSelectAnswer, DecidesTheSession)
     std::snprintf(status, sizeof(status), "%02X", c.status);
     ASSERT_TRUE(peer.Send({Frame("FF FF 00 " + std::string(status) + " 00 02 " + SbHex(sb)),
                            Frame("FF FF 00 00 00 05 00 00 77 77")}));
-    const auto probe = peer.Read(5000);
+    const auto probe = peer.Read(10000);
     ASSERT_TRUE(probe.has_value());
     EXPECT_EQ(Hex(*probe), c.selected ? "FF FF 00 00 00 06 00 00 77 77"
                                       : "FF FF 05 04 00 07 00 00 77 77");

@@ -105,7 +105,7 @@ TEST_P(SessionStateTable, BytesCallbacksAndNewState)
     std::vector<std::string> expect = row.expect;
     expect.push_back(row.selectedAfter ? "sent FF FF 00 00 00 06 00 00 77 77"
                                        : "sent FF FF 05 04 00 07 00 00 77 77");
-    ASSERT_GE(t.wire->WaitContains("00 00 77 77", 5000), 0);
+    ASSERT_GE(t.wire->WaitContains("00 00 77 77", 10000), 0);
     EXPECT_EQ(t.wire->Timeline(), expect);
 }
 

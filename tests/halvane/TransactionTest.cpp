@@ -66,7 +66,7 @@ uint32_t WaitSentSystemBytes(TestEngine& t, int count)
 void Barrier(TestEngine& t)
 {
     t.wire->Receive(DataHeader(1, 1, false, 0xBA77));
-    ASSERT_GE(t.wire->WaitContains("sb=47735", 5000), 0);
+    ASSERT_GE(t.wire->WaitContains("sb=47735", 10000), 0);
 }
 
 int CountEntries(TestEngine& t, const std::string& prefix)

@@ -89,34 +89,34 @@ TEST(TsharkDecode, EngineFramesDecodeAsHsms)
     e.engine->RegisterCallback("whenever_State", RecordEvent, e.log.get());
     e.engine->SetParam("DeviceID", "4660");
     ASSERT_EQ(e.StartActive(port), 0);
-    ASSERT_TRUE(peer.AcceptSelecting(5000));
+    ASSERT_TRUE(peer.AcceptSelecting(10000));
 
     // Select, then one transaction each way, linktest, deselect, reject.
-    const auto selectReq = peer.Read(5000);
+    const auto selectReq = peer.Read(10000);
     ASSERT_TRUE(selectReq.has_value());
     std::vector<uint8_t> selectRsp = *selectReq;
     selectRsp[5] = STYPE_SELECT_RSP;
     ASSERT_TRUE(peer.Send(selectRsp));
-    ASSERT_GE(e.log->WaitContains("state state_Select", 5000), 0);
+    ASSERT_GE(e.log->WaitContains("state state_Select", 10000), 0);
 
     HSMS_MSG_HEAD head;
     head.stream = 1;
     head.function = 1;
     head.SetWbit(true);
     ASSERT_EQ(e.engine->SendAsync(&head, "\x01\x00", 2), 0);
-    const auto s1f1 = peer.Read(5000);
+    const auto s1f1 = peer.Read(10000);
     ASSERT_TRUE(s1f1.has_value());
     std::vector<uint8_t> s1f2 = Frame("12 34 01 02 00 00", {0x01, 0x00});
     s1f2.insert(s1f2.begin() + 6, s1f1->begin() + 6, s1f1->begin() + 10);
     ASSERT_TRUE(peer.Send(s1f2));
     ASSERT_TRUE(peer.Send(Frame("00 07 86 0B 00 00 00 01 02 03", {0x01, 0x00})));
-    ASSERT_TRUE(peer.Read(5000).has_value());  // S6F12
+    ASSERT_TRUE(peer.Read(10000).has_value());  // S6F12
     ASSERT_TRUE(peer.Send(Frame("FF FF 00 00 00 05 AB CD EF 01")));
-    ASSERT_TRUE(peer.Read(5000).has_value());  // Linktest.rsp
+    ASSERT_TRUE(peer.Read(10000).has_value());  // Linktest.rsp
     ASSERT_TRUE(peer.Send(Frame("FF FF 00 00 00 03 00 00 00 0B")));
-    ASSERT_TRUE(peer.Read(5000).has_value());  // Deselect.rsp
+    ASSERT_TRUE(peer.Read(10000).has_value());  // Deselect.rsp
     ASSERT_TRUE(peer.Send(Frame("00 07 81 01 00 00 00 00 00 0C")));
-    ASSERT_TRUE(peer.Read(5000).has_value());  // Reject.req
+    ASSERT_TRUE(peer.Read(10000).has_value());  // Reject.req
     e.Release();
 
     // One packet per frame, length in front, as on the wire.

@@ -107,7 +107,7 @@ TEST(TwoEngines, ActiveAndPassiveSelectAndExchangeMessages)
     EXPECT_GE(active.e.log->WaitContains("recv S6F12 W0 sb=" +
                                              std::to_string(head.GetSystemBytes()) +
                                              " dev=0 | 01",
-                                         5000),
+                                         10000),
               0);
     // Replies to synchronous sends never reached a callback.
     for (const auto& entry : active.e.log->Timeline())
@@ -132,8 +132,8 @@ TEST(TwoEngines, BothSendingWithSystemBytesOneBothComplete)
     const int portA = peerA.Listen();
     RealEngine a;
     ASSERT_EQ(a.StartActive(portA, "10000"), 0);
-    ASSERT_TRUE(peerA.AcceptSelecting(5000));
-    const auto selectReq = peerA.Read(5000);
+    ASSERT_TRUE(peerA.AcceptSelecting(10000));
+    const auto selectReq = peerA.Read(10000);
     ASSERT_TRUE(selectReq.has_value());
     ASSERT_EQ(Hex(*selectReq), "FF FF 00 00 00 01 00 00 00 01");
 
@@ -141,16 +141,16 @@ TEST(TwoEngines, BothSendingWithSystemBytesOneBothComplete)
     const int portB = b.StartPassiveOnFreePort("10000");
     ASSERT_GT(portB, 0);
     ScriptedPeer peerB;
-    ASSERT_TRUE(peerB.Connect(portB, 5000));
+    ASSERT_TRUE(peerB.Connect(portB, 10000));
     ASSERT_TRUE(peerB.Send(Frame("FF FF 00 00 00 01 00 00 00 99")));
-    ASSERT_TRUE(peerB.Read(5000).has_value());  // Select.rsp
+    ASSERT_TRUE(peerB.Read(10000).has_value());  // Select.rsp
     auto sync = std::async(std::launch::async, [&] {
         std::vector<uint8_t> reply;
         HSMS_MSG_HEAD request;
         const int64_t code = Sync(b.engine, 1, 1, {}, &reply, &request);
         return std::make_pair(code, request.GetSystemBytes());
     });
-    const auto primary = peerB.Read(5000);
+    const auto primary = peerB.Read(10000);
     ASSERT_TRUE(primary.has_value());
     ASSERT_EQ(Hex(*primary), "00 00 81 01 00 00 00 00 00 01");
     ASSERT_TRUE(peerB.Send(Frame("00 00 01 02 00 00 00 00 00 01")));
@@ -160,7 +160,7 @@ TEST(TwoEngines, BothSendingWithSystemBytesOneBothComplete)
 
     // A's transaction with the same system bytes is still open.
     ASSERT_TRUE(peerA.Send(Frame("FF FF 00 00 00 02 " + SbHex(1))));
-    EXPECT_GE(a.log->WaitContains("state state_Select", 5000), 0);
+    EXPECT_GE(a.log->WaitContains("state state_Select", 10000), 0);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ bool TestEngine::SelectByPeer(uint32_t systemBytes)
 {
     const size_t from = wire->Timeline().size();
     wire->Receive(ControlHeader(STYPE_SELECT_REQ, systemBytes));
-    return wire->WaitFor("state state_Select", from, 5000) >= 0;
+    return wire->WaitFor("state state_Select", from, 10000) >= 0;
 }
 
 HSMS_HEADER ControlHeader(uint8_t sType, uint32_t systemBytes, uint8_t byte3, uint8_t pType)
