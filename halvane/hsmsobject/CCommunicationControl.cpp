@@ -15,6 +15,8 @@ namespace {
 constexpr int kHeaderLength = static_cast<int>(sizeof(HSMS_HEADER));
 // A synchronous wait ends this long after T3 even if its deadline got lost.
 constexpr int kWaitGraceMs = 1000;
+// How long a dispatcher with nothing to do waits for the next frame.
+constexpr int kDispatcherIdleMs = 2000;
 
 void CommReceiveCallback(const char* eventName, const void* param1, const void* param2,
                          int length, void* user)
@@ -147,6 +149,7 @@ void CCommunicationControl::RegisterCallback(const char* name, HsmsEventProc fn,
 void CCommunicationControl::Release()
 {
     m_hDispatchStop.Set();
+    m_messageQueue.Interrupt();
     // Closing first wakes any sender blocked in the transport; only then is
     // the transport object destroyed, and sends return "no transport".
     m_commObject.Release();
@@ -231,22 +234,28 @@ int CCommunicationControl::Transact(const HSMS_HEADER& header, const CMyString& 
     platform::ManualResetEvent timeoutEvent;
     platform::ManualResetEvent replyEvent;
     AddDeadline(systemBytes, timeoutMs, &timeoutEvent);
-    m_waiterTable.Add(systemBytes, &replyEvent);
+    const bool registered = m_waiterTable.Add(systemBytes, &replyEvent);
 
     const int sent = SendHsmsMessage(header, body);
     if (sent == 0)
         WaitReply(timeoutEvent, replyEvent, timeoutMs + kWaitGraceMs);
 
-    // After RemoveDeadline the timer holds no pointer to timeoutEvent; after
-    // the waiter is gone under m_transactionLock nobody sets replyEvent.
+    // After RemoveDeadline the timer holds no pointer to timeoutEvent. The
+    // waiter is taken either here, and then nobody sets replyEvent, or by
+    // DeliverReply or CancelTransaction, which set it right after releasing
+    // m_transactionLock: then this frame must wait for that Set.
     RemoveDeadline(systemBytes);
     CMyString frame(0);
     bool answered = false;
+    bool takenByOther = false;
     {
         std::lock_guard<std::mutex> guard(m_transactionLock);
-        m_waiterTable.Remove(systemBytes);
+        platform::ManualResetEvent* own = nullptr;
+        takenByOther = registered && !m_waiterTable.Take(systemBytes, &own);
         answered = m_replyTable.Take(systemBytes, &frame);
     }
+    if (takenByOther)
+        replyEvent.Wait(-1);
     if (sent != 0)
         return sent;
     if (!answered)
@@ -295,13 +304,17 @@ bool CCommunicationControl::IsStaleReply(uint32_t systemBytes)
     return !RemoveDeadline(systemBytes);
 }
 
+// The event is set after the lock is released, so that the woken sender does
+// not block on it at once; Transact waits for the Set (see there).
 bool CCommunicationControl::DeliverReply(uint32_t systemBytes, const CMyString& frame)
 {
-    std::lock_guard<std::mutex> guard(m_transactionLock);
     platform::ManualResetEvent* event = nullptr;
-    if (!m_waiterTable.Take(systemBytes, &event) || event == nullptr)
-        return false;
-    m_replyTable.Put(systemBytes, frame);
+    {
+        std::lock_guard<std::mutex> guard(m_transactionLock);
+        if (!m_waiterTable.Take(systemBytes, &event) || event == nullptr)
+            return false;
+        m_replyTable.Put(systemBytes, frame);
+    }
     event->Set();
     return true;
 }
@@ -310,10 +323,13 @@ void CCommunicationControl::CancelTransaction(uint32_t systemBytes)
 {
     if (!RemoveDeadline(systemBytes))
         return;
-    std::lock_guard<std::mutex> guard(m_transactionLock);
     platform::ManualResetEvent* event = nullptr;
-    if (m_waiterTable.Take(systemBytes, &event) && event != nullptr)
-        event->Set();
+    {
+        std::lock_guard<std::mutex> guard(m_transactionLock);
+        if (!m_waiterTable.Take(systemBytes, &event) || event == nullptr)
+            return;
+    }
+    event->Set();
 }
 
 // ---------------------------------------------------------------- receive path
@@ -379,7 +395,7 @@ void CCommunicationControl::DispatchThread()
             m_messageQueue.DispatcherGone();
             break;
         }
-        if (!m_messageQueue.Pop(&frame, &connection))
+        if (!m_messageQueue.Pop(&frame, &connection, kDispatcherIdleMs))
             break;
         if (connection == m_nConnection.load()) {
             m_nDispatchedConnection.store(connection);

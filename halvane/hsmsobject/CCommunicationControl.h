@@ -25,7 +25,9 @@
 // - user threads: Start, SetParam, RegisterCallback, sends, Release;
 // - Communication's receive thread: OnReceive; its threads and the releasing
 //   thread: OnCommState;
-// - the dispatcher thread (at most one at a time): Dispatch;
+// - the dispatcher thread (at most one at a time): Dispatch; it is started
+//   by the receive thread when frames arrive and none is at work, and ends
+//   when the queue has stayed empty for a while or Release begins;
 // - the process timer's thread sets the timeout events of transactions;
 // - the session layer's linktest thread sends.
 // Locks: m_param.m_startLock for the run state at Start; m_param.m_sendLock

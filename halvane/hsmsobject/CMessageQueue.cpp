@@ -1,22 +1,34 @@
 #include "halvane/hsmsobject/CMessageQueue.h"
 
+#include <chrono>
 #include <utility>
-
-#include "runtime/vAutoLock.h"
 
 bool CMessageQueue::Push(std::unique_ptr<CMyString> frame, uint64_t connection)
 {
-    vAutoLock guard(&m_lock);
-    m_frames.push(Entry{std::move(frame), connection});
-    if (m_bDispatching)
-        return false;
-    m_bDispatching = true;
-    return true;
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_frames.push(Entry{std::move(frame), connection});
+        if (!m_bDispatching) {
+            m_bDispatching = true;
+            return true;
+        }
+        wake = m_bWaiting;
+    }
+    if (wake)
+        m_frameQueued.notify_one();
+    return false;
 }
 
-bool CMessageQueue::Pop(std::unique_ptr<CMyString>* frame, uint64_t* connection)
+bool CMessageQueue::Pop(std::unique_ptr<CMyString>* frame, uint64_t* connection, int idleMs)
 {
-    vAutoLock guard(&m_lock);
+    std::unique_lock<std::mutex> guard(m_lock);
+    if (m_frames.empty() && !m_bInterrupted && idleMs > 0) {
+        m_bWaiting = true;
+        m_frameQueued.wait_for(guard, std::chrono::milliseconds(idleMs),
+                               [this] { return !m_frames.empty() || m_bInterrupted; });
+        m_bWaiting = false;
+    }
     if (m_frames.empty()) {
         m_bDispatching = false;
         return false;
@@ -27,14 +39,23 @@ bool CMessageQueue::Pop(std::unique_ptr<CMyString>* frame, uint64_t* connection)
     return true;
 }
 
+void CMessageQueue::Interrupt()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_bInterrupted = true;
+    }
+    m_frameQueued.notify_all();
+}
+
 void CMessageQueue::DispatcherGone()
 {
-    vAutoLock guard(&m_lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     m_bDispatching = false;
 }
 
 bool CMessageQueue::IsEmpty()
 {
-    vAutoLock guard(&m_lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     return m_frames.empty();
 }

@@ -2,12 +2,12 @@
 
 #include "runtime/vAutoLock.h"
 
-void CWaiterTable::Add(uint32_t systemBytes, platform::ManualResetEvent* event)
+bool CWaiterTable::Add(uint32_t systemBytes, platform::ManualResetEvent* event)
 {
     if (event == nullptr)
-        return;
+        return false;
     vAutoLock guard(&m_lock);
-    m_waiters.emplace(systemBytes, event);
+    return m_waiters.emplace(systemBytes, event).second;
 }
 
 bool CWaiterTable::Take(uint32_t systemBytes, platform::ManualResetEvent** event)

@@ -16,7 +16,8 @@ public:
     CWaiterTable& operator=(const CWaiterTable&) = delete;
 
     // A null event registers nothing; a present key keeps its first event.
-    void Add(uint32_t systemBytes, platform::ManualResetEvent* event);
+    // True when the event was registered.
+    bool Add(uint32_t systemBytes, platform::ManualResetEvent* event);
     // Hands out and forgets the event of that key; false when none waits.
     bool Take(uint32_t systemBytes, platform::ManualResetEvent** event);
     void Remove(uint32_t systemBytes);
