@@ -9,6 +9,7 @@
 // The program exits with 2 when the synchronous target is missed.
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -30,16 +31,28 @@ constexpr int kDrainMs = 30000;
 constexpr int kInterleaveBlock = 200;
 constexpr double kSyncTarget = 0.40;
 
-void ReportLatency(benchmark::State& state, LatencySamples& samples)
+// Context switches of the whole process so far, voluntary or not.
+long ContextSwitches()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
+void ReportLatency(benchmark::State& state, LatencySamples& samples, long switchesBefore)
 {
     state.counters["p50_us"] = samples.Percentile(50);
     state.counters["p99_us"] = samples.Percentile(99);
+    state.counters["switches"] = benchmark::Counter(
+        static_cast<double>(ContextSwitches() - switchesBefore),
+        benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations());
 }
 
 void PlainSync(benchmark::State& state, TcpPingPong& plain)
 {
     LatencySamples samples;
+    const long switches = ContextSwitches();
     for (auto _ : state) {
         const auto start = Clock::now();
         if (!plain.RoundTrip()) {
@@ -48,12 +61,13 @@ void PlainSync(benchmark::State& state, TcpPingPong& plain)
         }
         samples.Add(Clock::now() - start);
     }
-    ReportLatency(state, samples);
+    ReportLatency(state, samples, switches);
 }
 
 void QuenletSync(benchmark::State& state, QuenletPair& pair)
 {
     LatencySamples samples;
+    const long switches = ContextSwitches();
     for (auto _ : state) {
         const auto start = Clock::now();
         if (pair.SendSync() != 0) {
@@ -62,7 +76,7 @@ void QuenletSync(benchmark::State& state, QuenletPair& pair)
         }
         samples.Add(Clock::now() - start);
     }
-    ReportLatency(state, samples);
+    ReportLatency(state, samples, switches);
 }
 
 // One iteration is a batch of kBatch requests with at most kWindow
