@@ -31,12 +31,23 @@ int64_t CCommunication::Start(const START_PARAM* param)
     std::unique_ptr<CKestSocket> endpoint = CreateEndpoint(*param);
     if (endpoint == nullptr)
         return COMM_ERR_NO_SOCKET_OBJECT;
-    const int result = endpoint->Start(param);
-    if (result != COMM_OK)
-        return result;
-    vAutoLock guard(&m_lock);
-    m_pSocket = std::move(endpoint);
-    return COMM_OK;
+    // Published before it starts: its thread may report a session before
+    // Start returns, and the engine answers "state_Connect" with a send at
+    // once. Until a session exists the endpoint itself refuses sends.
+    CKestSocket* starting = endpoint.get();
+    {
+        vAutoLock guard(&m_lock);
+        m_pSocket = std::move(endpoint);
+    }
+    const int result = starting->Start(param);
+    if (result != COMM_OK) {
+        {
+            vAutoLock guard(&m_lock);
+            endpoint.swap(m_pSocket);
+        }
+        WaitForSenders();
+    }
+    return result;
 }
 
 std::unique_ptr<CKestSocket> CCommunication::CreateEndpoint(const START_PARAM& param)

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "TransportTestSupport.h"
 
 using namespace commtest;
@@ -105,4 +110,45 @@ TEST_F(TransportObjectTest, DescriptorsReturnToTheBaselineAfterSessionsAndReleas
         CloseFd(peer);
     }  // released while a session may still run
     EXPECT_EQ(CountOpenFds(), baseline) << "after Release";
+}
+
+// The active side may connect before Start returns, and the engine answers
+// "state_Connect" with a send at once (its Select.req): that send must go
+// out, never be refused because Start has not finished.
+TEST_F(TransportObjectTest, SendFromTheConnectCallbackReachesThePeer)
+{
+    for (int round = 0; round < 20; ++round) {
+        uint16_t port = 0;
+        int listener = Track(ListenLoopback(4, &port));
+        ASSERT_GE(listener, 0);
+        EventRecorder events;
+        std::mutex mutex;
+        std::vector<int64_t> results;
+        Transport transport = NewTransport(&events);
+        CCommunicationExport* raw = transport.get();
+        const Bytes frame = MakeHeader(static_cast<uint8_t>(round));
+        events.SetHook([&](const char*, const void* state) {
+            if (state == nullptr || std::string(static_cast<const char*>(state)) != COMM_STATE_CONNECT)
+                return;
+            const int64_t result = raw->Send(frame.data(), static_cast<int>(frame.size()));
+            std::lock_guard<std::mutex> lock(mutex);
+            results.push_back(result);
+        });
+        const START_PARAM param = MakeParam(false, port);
+        ASSERT_EQ(transport->Start(&param), COMM_OK);
+        int peer = Track(AcceptWithin(listener));
+        ASSERT_GE(peer, 0);
+        ASSERT_TRUE(events.WaitForState(COMM_STATE_CONNECT));
+        const std::optional<Bytes> got = ReadWireFrame(peer, 3000);
+        transport.reset();
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ASSERT_EQ(results.size(), 1u) << "round " << round;
+            EXPECT_EQ(results[0], COMM_OK) << "round " << round;
+        }
+        ASSERT_TRUE(got.has_value()) << "round " << round;
+        EXPECT_EQ(*got, frame);
+        Close(peer);
+        Close(listener);
+    }
 }
