@@ -5,7 +5,8 @@
 // with the ctest label "soak".
 //
 // The heap is read from the allocator's statistics (mallinfo2); under
-// AddressSanitizer, which replaces the allocator, LeakSanitizer checks it.
+// AddressSanitizer, which replaces the allocator, LeakSanitizer checks it,
+// and under ThreadSanitizer it is not checked.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,8 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #define SOAK_WITH_LSAN 1
+#elif defined(__SANITIZE_THREAD__)
+#define SOAK_WITH_TSAN 1
 #endif
 
 namespace {
@@ -272,6 +275,8 @@ TEST(QuenletSoak, HundredThousandAsyncMessagesAnsweredOnceWithoutLeaks)
     EXPECT_TRUE(ThreadsBackTo(threadBaseline)) << "threads left running";
 #if defined(SOAK_WITH_LSAN)
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "LeakSanitizer found leaks";
+#elif defined(SOAK_WITH_TSAN)
+    (void)heapBaseline;  // ThreadSanitizer's allocator keeps no such statistics
 #else
     const long long growth = HeapInUse() - heapBaseline;
     EXPECT_LT(growth, kHeapSlack) << "heap grew by " << growth << " bytes";
