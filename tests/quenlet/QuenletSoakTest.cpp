@@ -256,7 +256,7 @@ TEST(QuenletSoak, HundredThousandAsyncMessagesAnsweredOnceWithoutLeaks)
     ASSERT_TRUE(ThreadsBackTo(CountEntries("/proc/self/task")));
     const std::size_t fdBaseline = CountEntries("/proc/self/fd");
     const std::size_t threadBaseline = CountEntries("/proc/self/task");
-    const long long heapBaseline = HeapInUse();
+    [[maybe_unused]] const long long heapBaseline = HeapInUse();
 
     {
         SoakPair pair(kMessages);
@@ -276,7 +276,7 @@ TEST(QuenletSoak, HundredThousandAsyncMessagesAnsweredOnceWithoutLeaks)
 #if defined(SOAK_WITH_LSAN)
     EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0) << "LeakSanitizer found leaks";
 #elif defined(SOAK_WITH_TSAN)
-    (void)heapBaseline;  // ThreadSanitizer's allocator keeps no such statistics
+    // ThreadSanitizer's allocator keeps no such statistics.
 #else
     const long long growth = HeapInUse() - heapBaseline;
     EXPECT_LT(growth, kHeapSlack) << "heap grew by " << growth << " bytes";
