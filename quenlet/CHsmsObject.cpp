@@ -4,9 +4,11 @@
 #include "quenlet/quenlet.h"
 
 CHsmsObject::CHsmsObject()
-    : m_engine(static_cast<CHalvaneExport*>(QuenletImport().GetInterface()))
+    : CHsmsObject(static_cast<CHalvaneExport*>(QuenletImport().GetInterface()))
 {
 }
+
+CHsmsObject::CHsmsObject(CHalvaneExport* engine) : m_engine(engine) {}
 
 CHsmsObject::~CHsmsObject()
 {

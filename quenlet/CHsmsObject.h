@@ -13,6 +13,9 @@
 class CHsmsObject {
 public:
     CHsmsObject();
+    // Holds an engine object of the caller's (tests), released like one from
+    // the binder.
+    explicit CHsmsObject(CHalvaneExport* engine);
     virtual ~CHsmsObject();
     CHsmsObject(const CHsmsObject&) = delete;
     CHsmsObject& operator=(const CHsmsObject&) = delete;

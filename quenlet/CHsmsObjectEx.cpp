@@ -78,6 +78,16 @@ CSecsData* CopyBody(const void* body, int length) noexcept
 
 CHsmsObjectEx::CHsmsObjectEx()
 {
+    RegisterEngineCallbacks();
+}
+
+CHsmsObjectEx::CHsmsObjectEx(CHalvaneExport* engine) : CHsmsObject(engine)
+{
+    RegisterEngineCallbacks();
+}
+
+void CHsmsObjectEx::RegisterEngineCallbacks()
+{
     RegisterCallback("whenever_Receive", HsmsEngineCallback, this);
     RegisterCallback("whenever_State", HsmsEngineCallback, this);
 }

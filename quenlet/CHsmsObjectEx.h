@@ -18,6 +18,8 @@
 class CHsmsObjectEx : public CHsmsObject {
 public:
     CHsmsObjectEx();
+    // Over an engine object of the caller's (tests).
+    explicit CHsmsObjectEx(CHalvaneExport* engine);
     // Stops the callbacks, waits for those running, then releases the engine.
     ~CHsmsObjectEx() override;
 
@@ -30,6 +32,7 @@ public:
 private:
     class CallbackUse;
 
+    void RegisterEngineCallbacks();
     void OnReceive(const void* record, int recordLength, const void* body, int bodyLength);
     void OnState(const char* stateName);
     void StopCallbacks();
