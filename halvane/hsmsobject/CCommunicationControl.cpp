@@ -4,6 +4,7 @@
 #include <new>
 
 #include "common/CommonExports.h"
+#include "halvane/commonfunc/SpinWait.h"
 #include "halvane/hsmsobject/CCommonData.h"
 #include "halvane/hsmsobject/HalvaneCodes.h"
 #include "halvane/hsmsobject/ParseIPv4.h"
@@ -237,8 +238,10 @@ int CCommunicationControl::Transact(const HSMS_HEADER& header, const CMyString& 
     const bool registered = m_waiterTable.Add(systemBytes, &replyEvent);
 
     const int sent = SendHsmsMessage(header, body);
-    if (sent == 0)
+    if (sent == 0) {
+        SpinWait([&] { return replyEvent.IsSet(); }, kHandOverSpin);
         WaitReply(timeoutEvent, replyEvent, timeoutMs + kWaitGraceMs);
+    }
 
     // After RemoveDeadline the timer holds no pointer to timeoutEvent. The
     // waiter is taken either here, and then nobody sets replyEvent, or by

@@ -3,12 +3,15 @@
 #include <chrono>
 #include <utility>
 
+#include "halvane/commonfunc/SpinWait.h"
+
 bool CMessageQueue::Push(std::unique_ptr<CMyString> frame, uint64_t connection)
 {
     bool wake = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_frames.push(Entry{std::move(frame), connection});
+        m_nFrames.store(m_frames.size());
         if (!m_bDispatching) {
             m_bDispatching = true;
             return true;
@@ -22,6 +25,8 @@ bool CMessageQueue::Push(std::unique_ptr<CMyString> frame, uint64_t connection)
 
 bool CMessageQueue::Pop(std::unique_ptr<CMyString>* frame, uint64_t* connection, int idleMs)
 {
+    if (idleMs > 0)
+        SpinWait([this] { return m_nFrames.load() > 0; }, kHandOverSpin);
     std::unique_lock<std::mutex> guard(m_lock);
     if (m_frames.empty() && !m_bInterrupted && idleMs > 0) {
         m_bWaiting = true;
@@ -36,6 +41,7 @@ bool CMessageQueue::Pop(std::unique_ptr<CMyString>* frame, uint64_t* connection,
     *frame = std::move(m_frames.front().frame);
     *connection = m_frames.front().connection;
     m_frames.pop();
+    m_nFrames.store(m_frames.size());
     return true;
 }
 

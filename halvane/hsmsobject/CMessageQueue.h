@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -12,9 +13,9 @@
 // first, each with the connection it arrived on. The queue also records
 // whether a dispatcher is at work, in the same step as each push and pop, so
 // that exactly one dispatcher runs while frames wait and none is missed. A
-// dispatcher that finds the queue empty waits a while for the next frame
-// before it stops counting as at work: a thread started per frame would cost
-// more than the whole exchange.
+// dispatcher that finds the queue empty polls it briefly, then waits a while
+// for the next frame before it stops counting as at work: a thread started
+// per frame would cost more than the whole exchange.
 // Any thread; m_lock guards every member but the condition variable, which
 // is notified after m_lock is released so that the woken dispatcher does not
 // block on it at once.
@@ -47,6 +48,7 @@ private:
     bool m_bDispatching = false;
     bool m_bWaiting = false;  // the dispatcher waits in Pop
     bool m_bInterrupted = false;
+    std::atomic<size_t> m_nFrames{0};  // m_frames.size(), polled without m_lock
     std::mutex m_lock;
     std::condition_variable m_frameQueued;
 };
