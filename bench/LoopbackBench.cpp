@@ -31,20 +31,29 @@ constexpr int kDrainMs = 30000;
 constexpr int kInterleaveBlock = 200;
 constexpr double kSyncTarget = 0.40;
 
-// Context switches of the whole process so far, voluntary or not.
-long ContextSwitches()
+// Context switches of the whole process so far: all, and those where a
+// thread was preempted rather than blocked.
+struct Switches {
+    long all;
+    long preempted;
+};
+
+Switches ContextSwitches()
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_nvcsw + usage.ru_nivcsw;
+    return {usage.ru_nvcsw + usage.ru_nivcsw, usage.ru_nivcsw};
 }
 
-void ReportLatency(benchmark::State& state, LatencySamples& samples, long switchesBefore)
+void ReportLatency(benchmark::State& state, LatencySamples& samples, Switches before)
 {
+    const Switches after = ContextSwitches();
     state.counters["p50_us"] = samples.Percentile(50);
     state.counters["p99_us"] = samples.Percentile(99);
-    state.counters["switches"] = benchmark::Counter(
-        static_cast<double>(ContextSwitches() - switchesBefore),
+    state.counters["switches"] = benchmark::Counter(static_cast<double>(after.all - before.all),
+                                                    benchmark::Counter::kAvgIterations);
+    state.counters["preempted"] = benchmark::Counter(
+        static_cast<double>(after.preempted - before.preempted),
         benchmark::Counter::kAvgIterations);
     state.SetItemsProcessed(state.iterations());
 }
@@ -52,7 +61,7 @@ void ReportLatency(benchmark::State& state, LatencySamples& samples, long switch
 void PlainSync(benchmark::State& state, TcpPingPong& plain)
 {
     LatencySamples samples;
-    const long switches = ContextSwitches();
+    const Switches switches = ContextSwitches();
     for (auto _ : state) {
         const auto start = Clock::now();
         if (!plain.RoundTrip()) {
@@ -67,7 +76,7 @@ void PlainSync(benchmark::State& state, TcpPingPong& plain)
 void QuenletSync(benchmark::State& state, QuenletPair& pair)
 {
     LatencySamples samples;
-    const long switches = ContextSwitches();
+    const Switches switches = ContextSwitches();
     for (auto _ : state) {
         const auto start = Clock::now();
         if (pair.SendSync() != 0) {
