@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "common/wrapper/CommonWrapper.h"
 #include "halvane/hsmsobject/HalvaneCodes.h"
