@@ -1,11 +1,16 @@
 #include "bench/RatioReporter.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <ostream>
 #include <utility>
 
+// Colours only on a terminal, as the library's own reporter does.
 RatioReporter::RatioReporter(std::vector<Pair> pairs, Target target)
-    : m_pairs(std::move(pairs)), m_target(std::move(target))
+    : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular),
+      m_pairs(std::move(pairs)),
+      m_target(std::move(target))
 {
 }
 
