@@ -158,6 +158,11 @@ static int HasStateCount(const Side* side, int count)
     return side->stateCount >= count;
 }
 
+static int HasEchoes(const Side* side, int count)
+{
+    return side->echoes >= count;
+}
+
 static int HasRepliesTotal(const Side* side, int count)
 {
     return side->repliesTotal >= count;
@@ -538,7 +543,9 @@ static void SyncEchoOfEveryType(Side* passive, Side* active)
                (uint32_t)replyInfo.header[8] << 8 | replyInfo.header[9]),
               info.systemBytes);
 
-    /* The primary as the receiver saw it. */
+    /* The primary as the receiver saw it: its callback notes the echo only
+       after its reply went out, so the sender may be first to get here. */
+    CHECK(WaitFor(passive, HasEchoes, 1, 10000));
     pthread_mutex_lock(&passive->lock);
     seen = passive->lastEcho;
     CHECK_INT(passive->echoes, 1);
