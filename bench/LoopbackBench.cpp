@@ -1,7 +1,10 @@
 // Loopback traffic between two Quenlet objects of this process, beside a
 // plain TCP exchange of the same frames between two threads, in one run:
 // synchronous S1F1/S1F2 round trips with their latency, and asynchronous
-// S1F1 with the peer replying, at most kWindow unanswered.
+// S1F1 with the peer replying, at most kWindow unanswered. The synchronous
+// runs also count the process's context switches per round trip (and of
+// them, those that preempted a thread): the hand-overs between threads are
+// what an HSMS stack pays beyond the plain exchange.
 //
 // The target is judged on Ratio/SyncInterleaved, which alternates blocks of
 // plain and Quenlet round trips, so that both see the same load of the
