@@ -1,5 +1,9 @@
 #include "communication/CKestSocket.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 #include "communication/CommResultCodes.h"
 #include "runtime/vAutoLock.h"
 
@@ -45,6 +49,9 @@ bool CKestSocket::PrepareStart()
 
 void CKestSocket::ServeSession(CSocketFd socket)
 {
+    // HSMS is request and reply in small frames: none may wait for Nagle.
+    const int on = 1;
+    ::setsockopt(socket.Get(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     {
         vAutoLock gate(&m_gateLock);
         if (m_hStop.IsSet())
