@@ -1,7 +1,8 @@
 // common_listSplit over arbitrary text: a split either fails with one of its
 // four codes and leaves the outputs alone, or gives an element array laid
 // out as one block whose elements survive a join and an append unchanged and
-// agree with common_listElement.
+// agree with common_listElement. Append and combine also take the text as it
+// came, well-formed or not, since their callers hand them any text.
 
 #include <cstring>
 #include <string>
@@ -54,6 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The text ends at its first zero byte, as the export reads it.
     const std::string text(reinterpret_cast<const char*>(data), size);
+
+    const char* const tail[] = {"x", nullptr, ""};
+    common_free(common_listAppend(text.c_str(), tail, 3));
+    common_free(common_listCombine(text.c_str(), "x"));
 
     int64_t count = -1;
     char* untouched[1] = {};
