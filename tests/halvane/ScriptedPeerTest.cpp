@@ -55,9 +55,11 @@ TEST(ScriptedPeer, ActiveSideSelectsBeforeReportingConnect)
     ScriptedPeer peer;
     const int port = peer.Listen();
     ASSERT_GT(port, 0);
+    // Declared before the engine: releasing it raises "state_Disconnect",
+    // which still reaches the watch.
+    ConnectWatch watch;
     RealEngine e(false);
     auto& log = e.log;
-    ConnectWatch watch;
     watch.peer = &peer;
     watch.log = log.get();
     e.engine->RegisterCallback("whenever_State", WatchConnect, &watch);
