@@ -6,7 +6,7 @@
 // Byte 0 chooses the reads and the limit: bits 1-7 the seed of the read
 // sizes (0: all bytes at once, 1: one byte at a time), bit 0 a small limit
 // or a larger one. The session's own limit (a 64 MiB body allocated for
-// each long length) only when the byte is 0, which keeps the runs fast.
+// each long length) only when the byte is 'S', which keeps the runs fast.
 
 #include <algorithm>
 #include <cstring>
@@ -23,7 +23,7 @@ constexpr size_t kLargerLimit = 65536 + CFrameReader::kHeaderSize;
 
 size_t ChooseLimit(uint8_t choice)
 {
-    if (choice == 0)
+    if (choice == 'S')
         return CFrameReader::kMaxFrameLength;
     return (choice & 1) != 0 ? kSmallLimit : kLargerLimit;
 }
