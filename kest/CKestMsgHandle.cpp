@@ -83,10 +83,8 @@ int CKestMsgHandle::SendReply(int stream, int function, int systemBytes, const c
 {
     CMyString body;
     int length = 0;
-    if (const int code = EncodeBody(itemText, &body, &length); code != 0)
+    if (const int code = EncodeOutgoing(stream, function, itemText, &body, &length); code != 0)
         return code;
-    if (KestLog().IsEnabled())
-        KestLog().TraceSecs2S(ConnectionName(), stream, function, itemText);
     return m_engine.SendReply(stream, function, systemBytes, body.GetData(), length);
 }
 
@@ -94,10 +92,8 @@ int CKestMsgHandle::SendAsync(int stream, int function, bool wbit, const char* i
 {
     CMyString body;
     int length = 0;
-    if (const int code = EncodeBody(itemText, &body, &length); code != 0)
+    if (const int code = EncodeOutgoing(stream, function, itemText, &body, &length); code != 0)
         return code;
-    if (KestLog().IsEnabled())
-        KestLog().TraceSecs2S(ConnectionName(), stream, function, itemText);
     return m_engine.SendAsync(stream, function, wbit, body.GetData(), length);
 }
 
@@ -106,10 +102,8 @@ int CKestMsgHandle::SendSync(int stream, int function, bool wbit, const char* it
 {
     CMyString body;
     int length = 0;
-    if (const int code = EncodeBody(itemText, &body, &length); code != 0)
+    if (const int code = EncodeOutgoing(stream, function, itemText, &body, &length); code != 0)
         return code;
-    if (KestLog().IsEnabled())
-        KestLog().TraceSecs2S(ConnectionName(), stream, function, itemText);
 
     HSMS_MSG_HEAD head;
     head.stream = static_cast<uint8_t>(stream);
@@ -145,6 +139,16 @@ void CKestMsgHandle::FreeData(void* p)
 {
     if (p != nullptr)
         common_free(p);
+}
+
+int CKestMsgHandle::EncodeOutgoing(int stream, int function, const char* itemText,
+                                   CMyString* body, int* bodyLength) const
+{
+    if (const int code = EncodeBody(itemText, body, bodyLength); code != 0)
+        return code;
+    if (KestLog().IsEnabled())
+        KestLog().TraceSecs2S(ConnectionName(), stream, function, itemText);
+    return 0;
 }
 
 int CKestMsgHandle::EncodeBody(const char* itemText, CMyString* body, int* bodyLength)

@@ -53,6 +53,9 @@ public:
 private:
     void OnReceive(const char* eventName, const void* record, int recordLength,
                    const void* body, int bodyLength);
+    // EncodeBody for a message about to go out, traced when tracing is on.
+    int EncodeOutgoing(int stream, int function, const char* itemText, CMyString* body,
+                       int* bodyLength) const;
     void SendS9(int function, const void* headerBytes, int length);
     void CallCallback(const char* name, void* param1, void* param2);
     void UpdateConnectionName();
