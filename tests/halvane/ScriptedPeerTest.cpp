@@ -9,6 +9,7 @@
 #include <ostream>
 #include <thread>
 
+#include "tests/halvane/support/AnsweringEngine.h"
 #include "tests/halvane/support/ScriptedPeer.h"
 #include "tests/halvane/support/TestEngine.h"
 
@@ -19,13 +20,6 @@ using namespace std::chrono_literals;
 uint32_t SystemBytesOf(const std::vector<uint8_t>& frame)
 {
     return static_cast<uint32_t>(frame[6]) << 24 | frame[7] << 16 | frame[8] << 8 | frame[9];
-}
-
-std::string SbHex(uint32_t sb)
-{
-    const uint8_t b[4] = {static_cast<uint8_t>(sb >> 24), static_cast<uint8_t>(sb >> 16),
-                          static_cast<uint8_t>(sb >> 8), static_cast<uint8_t>(sb)};
-    return Hex(b, 4);
 }
 
 struct ConnectWatch {
@@ -81,32 +75,10 @@ TEST(ScriptedPeer, ActiveSideSelectsBeforeReportingConnect)
     EXPECT_EQ(timeline[1], "state state_Select");
 }
 
-struct Replier {
-    CHsmsOusideInterface* engine = nullptr;
-    FakeWire* log = nullptr;
-};
-
-// Answers every primary with the next function, as the simulator does.
-extern "C" int ReplyToPrimary(const char* name, const void* p1, int l1, const void* p2, int l2,
-                              void* user)
-{
-    auto* r = static_cast<Replier*>(user);
-    RecordEvent(name, p1, l1, p2, l2, r->log);
-    if (std::strcmp(name, "whenever_Receive") == 0) {
-        HSMS_MSG_HEAD head;
-        std::memcpy(&head, p1, sizeof(head));
-        head.function = static_cast<uint8_t>(head.function + 1);
-        r->engine->SendReply(head, p2, l2);
-    }
-    return 0;
-}
-
 TEST(ScriptedPeer, SelectReqAndFirstMessageInOneSegmentAreNeverRejected)
 {
-    RealEngine e(false);
-    Replier replier{e.engine, e.log.get()};
-    e.engine->RegisterCallback("whenever_Receive", ReplyToPrimary, &replier);
-    e.engine->RegisterCallback("whenever_State", RecordEvent, e.log.get());
+    AnsweringEngine answering;
+    RealEngine& e = answering.e;
     const int port = e.StartPassiveOnFreePort();
     ASSERT_GT(port, 0);
     constexpr int kRounds = 1000;

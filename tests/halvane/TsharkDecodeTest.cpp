@@ -7,13 +7,13 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/halvane/support/AnsweringEngine.h"
 #include "tests/halvane/support/ScriptedPeer.h"
 #include "tests/halvane/support/TestEngine.h"
 
@@ -40,27 +40,6 @@ bool HaveTool(const char* tool)
     return std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-struct Replier {
-    CHsmsOusideInterface* engine = nullptr;
-    FakeWire* log = nullptr;
-};
-
-extern "C" int ReplyToPrimary(const char* name, const void* p1, int l1, const void* p2, int l2,
-                              void* user)
-{
-    auto* r = static_cast<Replier*>(user);
-    RecordEvent(name, p1, l1, p2, l2, r->log);
-    if (std::strcmp(name, "whenever_Receive") == 0) {
-        HSMS_MSG_HEAD head;
-        std::memcpy(&head, p1, sizeof(head));
-        if (head.function % 2 == 1) {
-            head.function = static_cast<uint8_t>(head.function + 1);
-            r->engine->SendReply(head, p2, l2);
-        }
-    }
-    return 0;
-}
-
 // What the decoder must report for one frame, read from the bytes here:
 // session id, stream, function, W-bit, SType, system bytes.
 std::string ExpectedFields(const std::vector<uint8_t>& f)
@@ -83,10 +62,8 @@ TEST(TsharkDecode, EngineFramesDecodeAsHsms)
 
     ScriptedPeer peer;
     const int port = peer.Listen();
-    RealEngine e(false);
-    Replier replier{e.engine, e.log.get()};
-    e.engine->RegisterCallback("whenever_Receive", ReplyToPrimary, &replier);
-    e.engine->RegisterCallback("whenever_State", RecordEvent, e.log.get());
+    AnsweringEngine answering;
+    RealEngine& e = answering.e;
     e.engine->SetParam("DeviceID", "4660");
     ASSERT_EQ(e.StartActive(port), 0);
     ASSERT_TRUE(peer.AcceptSelecting(10000));

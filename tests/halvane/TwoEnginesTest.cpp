@@ -3,48 +3,16 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstring>
 #include <future>
 #include <thread>
 
+#include "tests/halvane/support/AnsweringEngine.h"
 #include "tests/halvane/support/ScriptedPeer.h"
 #include "tests/halvane/support/TestEngine.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-struct Replier {
-    CHsmsOusideInterface* engine = nullptr;
-    FakeWire* log = nullptr;
-};
-
-// Answers every primary with the next function and the same body.
-extern "C" int ReplyToPrimary(const char* name, const void* p1, int l1, const void* p2, int l2,
-                              void* user)
-{
-    auto* r = static_cast<Replier*>(user);
-    RecordEvent(name, p1, l1, p2, l2, r->log);
-    if (std::strcmp(name, "whenever_Receive") == 0) {
-        HSMS_MSG_HEAD head;
-        std::memcpy(&head, p1, sizeof(head));
-        if (head.function % 2 == 1) {
-            head.function = static_cast<uint8_t>(head.function + 1);
-            r->engine->SendReply(head, p2, l2);
-        }
-    }
-    return 0;
-}
-
-struct Answering {
-    RealEngine e{false};
-    Replier replier{e.engine, e.log.get()};
-    Answering()
-    {
-        e.engine->RegisterCallback("whenever_Receive", ReplyToPrimary, &replier);
-        e.engine->RegisterCallback("whenever_State", RecordEvent, e.log.get());
-    }
-};
 
 int64_t Sync(CHsmsOusideInterface* engine, int stream, int function,
              const std::vector<uint8_t>& body, std::vector<uint8_t>* replyBody,
@@ -72,8 +40,8 @@ int64_t Sync(CHsmsOusideInterface* engine, int stream, int function,
 
 TEST(TwoEngines, ActiveAndPassiveSelectAndExchangeMessages)
 {
-    Answering passive;
-    Answering active;
+    AnsweringEngine passive;
+    AnsweringEngine active;
     const int port = passive.e.StartPassiveOnFreePort("5000");
     ASSERT_GT(port, 0);
     ASSERT_EQ(active.e.StartActive(port, "5000"), 0);
@@ -114,13 +82,6 @@ TEST(TwoEngines, ActiveAndPassiveSelectAndExchangeMessages)
         EXPECT_EQ(entry.find("recv S1F14"), std::string::npos);
     for (const auto& entry : passive.e.log->Timeline())
         EXPECT_EQ(entry.find("recv S2F18"), std::string::npos);
-}
-
-std::string SbHex(uint32_t sb)
-{
-    const uint8_t b[4] = {static_cast<uint8_t>(sb >> 24), static_cast<uint8_t>(sb >> 16),
-                          static_cast<uint8_t>(sb >> 8), static_cast<uint8_t>(sb)};
-    return Hex(b, 4);
 }
 
 // Engine A's Select.req and engine B's first synchronous send both carry

@@ -34,6 +34,13 @@ std::vector<uint8_t> Frame(const std::string& headerHex, const std::vector<uint8
     return frame;
 }
 
+std::string SbHex(uint32_t sb)
+{
+    const uint8_t b[4] = {static_cast<uint8_t>(sb >> 24), static_cast<uint8_t>(sb >> 16),
+                          static_cast<uint8_t>(sb >> 8), static_cast<uint8_t>(sb)};
+    return Hex(b, 4);
+}
+
 ScriptedPeer::~ScriptedPeer()
 {
     Close();

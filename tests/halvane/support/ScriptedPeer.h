@@ -60,3 +60,5 @@ private:
 };
 
 std::vector<uint8_t> Frame(const std::string& headerHex, const std::vector<uint8_t>& body = {});
+// System bytes as Frame reads them: four hex bytes, high byte first.
+std::string SbHex(uint32_t sb);
