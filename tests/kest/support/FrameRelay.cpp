@@ -58,17 +58,12 @@ FrameRelay::FrameRelay(int targetPort) : m_targetPort(targetPort)
     const int on = 1;
     setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     sockaddr_in address = Loopback(0);
-    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(m_listener, 4) != 0) {
         close(m_listener);
-        throw std::runtime_error("relay cannot bind");
+        throw std::runtime_error("relay cannot listen");
     }
     m_port = BoundPort(m_listener);
-}
-
-void FrameRelay::Listen()
-{
-    if (listen(m_listener, 4) != 0)
-        throw std::runtime_error("relay cannot listen");
     m_accept = std::thread([this] { AcceptThread(); });
 }
 

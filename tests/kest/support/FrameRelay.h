@@ -32,13 +32,11 @@ struct RelayFrame {
 // threads, joins them, then closes.
 class FrameRelay {
 public:
-    // Binds its port; clients are refused until Listen.
     explicit FrameRelay(int targetPort);
     ~FrameRelay();
     FrameRelay(const FrameRelay&) = delete;
     FrameRelay& operator=(const FrameRelay&) = delete;
 
-    void Listen();
     int Port() const { return m_port; }
     Mailbox<RelayFrame>& Frames() { return m_frames; }
 

@@ -36,11 +36,6 @@ void KestLoopback::SetUp()
     EXPECT_EQ(m_kest->SetParam("DeviceID", "0"), 0);
     EXPECT_EQ(m_kest->SetParam("T3", "5000"), 0);
     ASSERT_EQ(m_kest->Start(), 0);
-    // Only now may the connect succeed: the transport can report a connect
-    // (and the engine send its Select.req) before its Start has returned,
-    // and such a Select.req is lost. The first attempt is refused; the next
-    // one follows a second later.
-    m_relay->Listen();
 
     auto selected = [](const std::string& state) { return state == "state_Select"; };
     ASSERT_TRUE(m_kestStates.WaitFor(selected, kWaitMs)) << "Kest never selected\n"
