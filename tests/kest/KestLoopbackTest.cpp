@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -14,8 +15,11 @@ namespace {
 
 std::vector<uint8_t> S9Body(const RelayFrame& offending)
 {
-    std::vector<uint8_t> body = {0x21, 0x0A};
-    body.insert(body.end(), offending.header.begin(), offending.header.end());
+    // A binary item of the offending message's 10 header bytes.
+    std::vector<uint8_t> body(2 + offending.header.size());
+    body[0] = 0x21;
+    body[1] = 0x0A;
+    std::copy(offending.header.begin(), offending.header.end(), body.begin() + 2);
     return body;
 }
 
