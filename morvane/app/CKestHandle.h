@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "kest/CKestExport.h"
+#include "morvane/app/SECS_CONFIG_DATA.h"
+
+// The simulator's own result: there is no Kest interface object.
+inline constexpr int KEST_ERR_NO_INTERFACE = 55201;
+
+// A value handle onto the one Kest interface object of the process
+// (g_pKestInterface). Copies are cheap and all reach the same object;
+// constructing, copying or destroying a handle never creates or releases it.
+// The window thread calls every operation; a close worker calls Release.
+class CKestHandle
+{
+public:
+    CKestHandle() = default;
+    virtual ~CKestHandle() = default;
+    CKestHandle(const CKestHandle&) = default;
+    CKestHandle& operator=(const CKestHandle&) = default;
+
+    virtual int Start(SECS_CONFIG_DATA config, const char* text);
+    virtual void SetConfig(SECS_CONFIG_DATA config);
+    virtual void Create();
+    virtual void Release();
+    virtual int RegisterCallback(const char* name, KestEventProc fn, void* user);
+    virtual int SendReply(int stream, int function, int systemBytes, const char* itemText);
+    virtual int SendAsync(int stream, int function, bool wbit, const char* itemText);
+    // On 0 with a reply, *reply receives a copy of Kest's reply text.
+    virtual int SendSync(int stream, int function, bool wbit, const char* itemText,
+                         std::string* reply);
+    virtual int SetParam(const char* key, const char* value);
+
+private:
+    SECS_CONFIG_DATA m_config;  // the settings last given to SetConfig; nothing reads it
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "morvane/app/CDocumentView.h"
+#include "morvane/app/CKestHandle.h"
+#include "morvane/app/SECS_CONFIG_DATA.h"
+#include "morvane/library/SML_DATA.h"
+#include "morvane/library/SxFy_DATA.h"
+
+// The simulator's one document: the settings, the message the item editor
+// shows, the message library and the handle onto Kest. Its operations never
+// notify the views; callers raise the hints themselves through UpdateAllViews.
+//
+// Window thread only, except GetHandle, which a close worker also calls.
+// The constructor creates the Kest interface object; the destructor releases
+// it and unloads the Kest library.
+class CMorvaneDoc
+{
+public:
+    CMorvaneDoc();
+    virtual ~CMorvaneDoc();
+    CMorvaneDoc(const CMorvaneDoc&) = delete;
+    CMorvaneDoc& operator=(const CMorvaneDoc&) = delete;
+
+    SECS_CONFIG_DATA m_config;
+    SML_DATA m_curSml;               // the message last shown in the item editor
+    std::list<SxFy_DATA> m_listSxFy; // changed only through the operations below
+    CKestHandle m_kestHandle;
+
+    // The library operations. A message is found by the first group whose
+    // sxfy equals the message's own, then the first message of that name.
+    void SetSxFyList(std::list<SxFy_DATA> library);
+    std::list<SxFy_DATA> GetSxFyList() const;
+    CKestHandle GetHandle() const;
+    SxFy_DATA GetGroup(std::string sxfy) const;
+    bool AddMessage(SML_DATA message, bool overwrite);
+    void UpdateMessage(SML_DATA message);
+    void DeleteMessage(SML_DATA message);
+    void SetAutoReply(SML_DATA message);
+    void SetNeedsReply(SML_DATA message, bool needsReply);
+    void ReplaceMessage(SML_DATA oldMessage, SML_DATA newMessage);
+
+    // The views and the hint broadcast: every view but `sender` (all views
+    // when sender is null), in the order they were added.
+    void AddView(CDocumentView* view);
+    void RemoveView(CDocumentView* view);
+    void UpdateAllViews(CDocumentView* sender, long hint, const void* pointer = nullptr);
+
+private:
+    std::vector<CDocumentView*> m_views;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+// One log entry and one history row.
+struct LOG_MSG_DATA
+{
+    std::string sxfy;     // "S1F13"
+    std::string name;     // stored message's name; for a received one see the views
+    bool isSend = false;  // sent by this program
+    std::string smlText;  // item list text when sent, received item text when received
+
+    bool operator==(const LOG_MSG_DATA&) const = default;
+};

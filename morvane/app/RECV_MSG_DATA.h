@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// One received message, read from the six elements of Kest's message list
+// text.
+struct RECV_MSG_DATA
+{
+    int32_t stream = 0;
+    int32_t function = 0;
+    bool wbit = false;          // exactly when element 2 is "1"
+    int32_t systemBytes = 0;
+    std::string headerHex;      // the 10 header bytes as hex text; not shown
+    std::string smlText;        // the received item text
+
+    bool operator==(const RECV_MSG_DATA&) const = default;
+};
