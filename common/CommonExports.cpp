@@ -104,9 +104,12 @@ char* common_BinaryToHex(const void* data, int64_t length)
 
 char** common_mallocAndContinue(int64_t count, const char* const* texts)
 {
+    // The count is a 32-bit int widened by the caller: only its low 32 bits
+    // say how many texts the array holds; a negative n holds none.
+    const auto n = static_cast<int32_t>(static_cast<uint32_t>(count));
     std::vector<std::string_view> slots;
     if (texts != nullptr) {
-        for (int64_t i = 0; i < count; ++i)
+        for (int32_t i = 0; i < n; ++i)
             slots.push_back(TextOrEmpty(texts[i]));
     }
     return common::MakeElementArray(slots);

@@ -98,6 +98,35 @@ TEST(MallocAndContinue, PacksTextsBehindTheirPointers)
     EXPECT_STREQ(array[1], "");
 }
 
+// Only the low 32 bits of the count say how many texts there are: a count of
+// 2^32 + 2 over two texts must not read past them.
+TEST(MallocAndContinue, TakesTheLow32BitsOfTheCount)
+{
+    const char* texts[] = {"ab", "c"};
+    const struct {
+        int64_t count;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {(int64_t{1} << 32) + 2, {"ab", "c"}},
+        {(int64_t{1} << 32) + 1, {"ab"}},
+        {int64_t{1} << 32, {}},
+        {int64_t{0xFFFFFFFF}, {}},  // low 32 bits are -1
+        {std::numeric_limits<int64_t>::min() + 2, {"ab", "c"}},
+    };
+    for (const auto& c : cases) {
+        char** array = common_mallocAndContinue(c.count, texts);
+        const Block block(array);
+        const char* first = reinterpret_cast<const char*>(array + c.expected.size());
+        std::size_t offset = 0;
+        for (std::size_t i = 0; i < c.expected.size(); ++i) {
+            EXPECT_EQ(array[i], first + offset) << c.count << " slot " << i;
+            EXPECT_EQ(array[i], c.expected[i]) << c.count << " slot " << i;
+            offset += c.expected[i].size() + 1;
+        }
+        EXPECT_TRUE(AllZero(first + offset, 4)) << c.count;
+    }
+}
+
 TEST(MallocAndContinue, TheWrapperWidensTheCountAndNullTextsAreEmpty)
 {
     const char* texts[] = {"x", nullptr, "yz"};
