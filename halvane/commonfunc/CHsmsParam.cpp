@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "halvane/commonfunc/Atol32.h"
+#include "common/wrapper/DecimalText.h"
 #include "halvane/hsmsobject/HalvaneCodes.h"
 #include "runtime/vAutoLock.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "halvane/commonfunc/Atol32.h"
+#include "common/wrapper/DecimalText.h"
 
 void ParseIPv4(const char* text, unsigned char* out)
 {

@@ -1,5 +1,7 @@
 #include "kest/codec/NumberText.h"
 
+#include "common/wrapper/DecimalText.h"
+
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
@@ -7,38 +9,6 @@
 #include <locale.h>
 
 namespace {
-
-bool IsCSpace(char c)
-{
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-
-// Sign and magnitude of the leading decimal integer; the magnitude
-// saturates at the largest 64-bit unsigned value.
-struct DecimalReading {
-    bool negative = false;
-    uint64_t magnitude = 0;
-};
-
-DecimalReading ReadDecimal(const char* text)
-{
-    DecimalReading reading;
-    if (text == nullptr)
-        return reading;
-    while (IsCSpace(*text))
-        ++text;
-    if (*text == '+' || *text == '-')
-        reading.negative = *text++ == '-';
-    constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        const uint64_t digit = static_cast<uint64_t>(*text - '0');
-        if (reading.magnitude > (kMax - digit) / 10)
-            reading.magnitude = kMax;
-        else
-            reading.magnitude = reading.magnitude * 10 + digit;
-    }
-    return reading;
-}
 
 // The reading clamped to [-lowMagnitude, high], as two's complement bits.
 uint64_t Clamp(const DecimalReading& reading, uint64_t lowMagnitude, uint64_t high)
@@ -64,7 +34,7 @@ locale_t CLocale()
 
 int32_t ReadInt32(const char* text)
 {
-    return static_cast<int32_t>(Clamp(ReadDecimal(text), kInt32Low, kInt32Low - 1));
+    return Atol32(text);
 }
 
 int64_t ReadInt64(const char* text)

@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "halvane/commonfunc/Atol32.h"
 #include "halvane/commonfunc/CHsmsParam.h"
 
 namespace {
@@ -150,14 +149,6 @@ TEST(HsmsParam, LaterValueReplacesEarlier)
     param.SetParam("T3", "3000");
     EXPECT_TRUE(param.m_bPassiveMode);
     EXPECT_EQ(param.m_nT3, 3000);
-}
-
-TEST(Atol32, AcceptsViewsWithoutTerminator)
-{
-    const std::string text = "12345";
-    EXPECT_EQ(Atol32(std::string_view(text).substr(0, 3)), 123);
-    EXPECT_EQ(Atol32(static_cast<const char*>(nullptr)), 0);
-    EXPECT_EQ(Atol32(std::string_view()), 0);
 }
 
 std::vector<int> Draw(CHsmsParam& param, int count)
