@@ -1,14 +1,11 @@
 #pragma once
 
 #include "kest/CKestExport.h"
+#include "runtime/CCallbackTableT.h"
 
 namespace kest {
 
-// One registration of a user callback: the function (may be null, which
-// blocks the event) and the user pointer handed back on every call.
-struct WheneveProcObject {
-    KestEventProc fn = nullptr;
-    void* user = nullptr;
-};
+// One registration of a Kest user callback.
+using WheneveProcObject = WheneveProcObjectT<KestEventProc>;
 
 }  // namespace kest
