@@ -1,6 +1,6 @@
 #pragma once
 
-#include "halvane/CHalvaneExport.h"
+#include "halvane/CEngineHolder.h"
 
 // Holds the engine object of one Kest object, taken from Kest's binder at
 // construction. Without one, every wrapper with a result answers
@@ -9,24 +9,13 @@
 // The pointer is set at construction and cleared by Release, which runs on
 // the owner's thread after every other call has returned (the engine's
 // Release waits for its threads, which may call the send wrappers).
-class CHsmsEngineHolder {
+class CHsmsEngineHolder : public CEngineHolder {
 public:
     CHsmsEngineHolder();
-    ~CHsmsEngineHolder();
-    CHsmsEngineHolder(const CHsmsEngineHolder&) = delete;
-    CHsmsEngineHolder& operator=(const CHsmsEngineHolder&) = delete;
 
-    int Start();
-    int SetParam(const char* key, const char* value);
-    void Release();
-    void RegisterCallback(const char* name, HsmsEventProc fn, void* user);
+    using CEngineHolder::SendAsync;
+    using CEngineHolder::SendReply;
     // Stream and function keep their low 8 bits.
     int SendReply(int stream, int function, int systemBytes, const void* body, int length);
     int SendAsync(int stream, int function, bool wbit, const void* body, int length);
-    int SendSync(HSMS_MSG_HEAD* head, const void* body, int length, HSMS_MSG_HEAD* replyHead,
-                 void** replyBody, int* replyLength);
-    void FreeData(void* p);
-
-private:
-    CHalvaneExport* m_pEngine;
 };
