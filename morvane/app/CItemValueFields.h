@@ -1,0 +1,79 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The fields and rules of the item value dialog ("添加数据"): one data item
+// that is not a list, as item list text: a type row, and either one ASCII
+// text (A mode) or a list of values (value mode).
+//
+// The window shows these fields and forwards its events: before a button
+// runs, it copies what the user typed into SetValueText / SetAsciiText;
+// after it, it shows the fields again. Values keep the order in which they
+// were entered or stored: the values of the message are never reordered.
+//
+// Window thread only.
+class CItemValueFields
+{
+public:
+    // The type rows of the combo box, in this order; no row for lists or HEX.
+    static constexpr std::array<std::string_view, 13> kTypeRows = {
+        "A", "BOOL", "B", "I1", "I2", "I4", "I8", "U1", "U2", "U4", "U8", "F4", "F8"};
+    static constexpr int kNoRow = -1;
+
+    // The item text to start from (a node's item text, or none to add one);
+    // call before Open.
+    void SetValue(std::string itemText);
+    // After Ok: the item text produced; otherwise the one given.
+    std::string GetValue() const;
+
+    // The dialog opens: A mode, row "A", then the fields are filled from
+    // the item text. The first row equal to element 0 is selected; without
+    // one, row "A" stays selected. For "A" the ASCII text is element 1; for
+    // any other element 0 (a match or none) the further elements become
+    // the values, in their order, and the dialog is in value mode.
+    void Open();
+
+    int SelectedType() const { return m_typeRow; }
+    bool IsAsciiMode() const { return m_asciiMode; }
+    const std::string& AsciiText() const { return m_asciiText; }
+    const std::string& ValueText() const { return m_valueText; }
+    const std::vector<std::string>& Values() const { return m_values; }
+    int SelectedValue() const { return m_valueRow; }
+
+    void SetAsciiText(std::string text) { m_asciiText = std::move(text); }
+    void SetValueText(std::string text) { m_valueText = std::move(text); }
+
+    // The user chose a type row: A mode for "A", value mode for the others.
+    // kNoRow (text typed into the combo's own field) selects none and keeps
+    // the mode.
+    void SelectType(int row);
+    // Add: the value text becomes the last value; an empty text too.
+    void AddValue();
+    // Replace: the selected value becomes the value text, in its place.
+    void ReplaceValue();
+    // Delete: the selected value goes; the one before it is selected (none
+    // when it was the first).
+    void DeleteValue();
+    // The user chose a value row: the value text becomes that value.
+    void ChooseValue(int row);
+
+    // OK: with a type row selected, the item text becomes the list text of
+    // the row's text followed by the ASCII text ("A") or by every value.
+    // Without a selected row the item text stays as it was. The row, not
+    // the mode, decides between the ASCII text and the values.
+    void Ok();
+
+private:
+    bool IsValueRow(int row) const;
+
+    std::string m_itemText;
+    int m_typeRow = 0;
+    bool m_asciiMode = true;
+    std::string m_asciiText;
+    std::string m_valueText;
+    std::vector<std::string> m_values;
+    int m_valueRow = kNoRow;
+};
