@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "morvane/app/CCloseWorkers.h"
 #include "morvane/app/CDocumentView.h"
 #include "morvane/app/CKestHandle.h"
 #include "morvane/app/SECS_CONFIG_DATA.h"
@@ -14,9 +15,11 @@
 // shows, the message library and the handle onto Kest. Its operations never
 // notify the views; callers raise the hints themselves through UpdateAllViews.
 //
-// Window thread only, except GetHandle, which a close worker also calls.
-// The constructor creates the Kest interface object; the destructor releases
-// it and unloads the Kest library.
+// Window thread only; the document takes no lock. The constructor creates
+// the Kest interface object; the destructor releases it, waits for the close
+// workers and unloads the Kest library. Shut the callback bridge before
+// destroying the document: a release waits for Kest's dispatcher threads,
+// which may be waiting for the window thread.
 class CMorvaneDoc
 {
 public:
@@ -49,6 +52,13 @@ public:
     void RemoveView(CDocumentView* view);
     void UpdateAllViews(CDocumentView* sender, long hint, const void* pointer = nullptr);
 
+    // A close: releases the Kest interface object through a copy of the
+    // handle on a kept worker thread, and returns at once.
+    void StartCloseWorker();
+    // Waits until every close worker started so far has ended.
+    void JoinCloseWorkers();
+
 private:
     std::vector<CDocumentView*> m_views;
+    CCloseWorkers m_closeWorkers;
 };

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "kest/CKestExport.h"
+#include "morvane/app/CKestInterface.h"
+
+namespace morvane {
+
+// The program's binder of the Kest library. Unlike the shared binder of the
+// other libraries it holds its delegate by value, has no lock of its own and
+// can unload the library.
+//
+// Callers serialise through g_kestLock: Create calls GetInterface, the
+// document's destructor and the exit call Unload, all on the window thread.
+class CImportManage
+{
+public:
+    CImportManage() = default;
+    virtual ~CImportManage();
+    CImportManage(const CImportManage&) = delete;
+    CImportManage& operator=(const CImportManage&) = delete;
+
+    // A new Kest interface object, or null when the library cannot be loaded,
+    // has no "DllCreateInterface" or made none. A failed load is tried again
+    // on the next call.
+    CKestExport* GetInterface();
+
+    // Frees the library once no interface object needs its code any more: it
+    // waits for a release still running on a close worker, and keeps the
+    // library loaded while an object exists.
+    void Unload();
+
+    // Public so that tests can point it at a library that does not exist.
+    CKestInterface m_delegate;
+};
+
+}  // namespace morvane

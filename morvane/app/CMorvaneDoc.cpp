@@ -1,0 +1,153 @@
+#include "morvane/app/CMorvaneDoc.h"
+
+#include <algorithm>
+
+#include "morvane/app/KestBinding.h"
+#include "morvane/library/SortSxFyList.h"
+#include "runtime/vAutoLock.h"
+
+namespace {
+
+// The first group of that exact text: only it is ever searched.
+template <typename Library>
+auto FindGroup(Library& library, const std::string& sxfy)
+{
+    return std::find_if(library.begin(), library.end(),
+                        [&](const SxFy_DATA& group) { return group.sxfy == sxfy; });
+}
+
+SML_DATA* FindMessage(std::list<SxFy_DATA>& library, const SML_DATA& message)
+{
+    auto group = FindGroup(library, message.sxfy);
+    if (group == library.end())
+        return nullptr;
+    auto found = std::find_if(group->smlList.begin(), group->smlList.end(),
+                              [&](const SML_DATA& stored) { return stored.name == message.name; });
+    return found == group->smlList.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+CMorvaneDoc::CMorvaneDoc()
+{
+    m_kestHandle.Create();
+}
+
+CMorvaneDoc::~CMorvaneDoc()
+{
+    m_kestHandle.Release();
+    m_closeWorkers.JoinAll();
+    vAutoLock guard(g_kestLock);
+    g_importManage.Unload();
+}
+
+void CMorvaneDoc::SetSxFyList(std::list<SxFy_DATA> library)
+{
+    m_listSxFy = std::move(library);
+}
+
+std::list<SxFy_DATA> CMorvaneDoc::GetSxFyList() const
+{
+    return m_listSxFy;
+}
+
+CKestHandle CMorvaneDoc::GetHandle() const
+{
+    return m_kestHandle;
+}
+
+SxFy_DATA CMorvaneDoc::GetGroup(std::string sxfy) const
+{
+    auto group = FindGroup(m_listSxFy, sxfy);
+    return group == m_listSxFy.end() ? SxFy_DATA{} : *group;
+}
+
+bool CMorvaneDoc::AddMessage(SML_DATA message, bool overwrite)
+{
+    auto group = FindGroup(m_listSxFy, message.sxfy);
+    if (group == m_listSxFy.end()) {
+        m_listSxFy.push_back(SxFy_DATA{message.sxfy, {message}});
+        m_listSxFy = SortSxFyList(std::move(m_listSxFy));
+        return true;
+    }
+    if (SML_DATA* stored = FindMessage(m_listSxFy, message)) {
+        if (!overwrite)
+            return false;
+        *stored = std::move(message);
+        return true;
+    }
+    group->smlList.push_back(std::move(message));
+    return true;
+}
+
+void CMorvaneDoc::UpdateMessage(SML_DATA message)
+{
+    if (SML_DATA* stored = FindMessage(m_listSxFy, message))
+        *stored = std::move(message);
+}
+
+void CMorvaneDoc::DeleteMessage(SML_DATA message)
+{
+    auto group = FindGroup(m_listSxFy, message.sxfy);
+    if (group == m_listSxFy.end())
+        return;
+    auto found = std::find_if(group->smlList.begin(), group->smlList.end(),
+                              [&](const SML_DATA& stored) { return stored.name == message.name; });
+    if (found != group->smlList.end())
+        group->smlList.erase(found);
+}
+
+void CMorvaneDoc::SetAutoReply(SML_DATA message)
+{
+    auto group = FindGroup(m_listSxFy, message.sxfy);
+    if (group == m_listSxFy.end())
+        return;
+    for (SML_DATA& stored : group->smlList)
+        stored.autoFlag = stored.name == message.name ? kAutoReplyFlag : kFlagNotSet;
+}
+
+void CMorvaneDoc::SetNeedsReply(SML_DATA message, bool needsReply)
+{
+    if (SML_DATA* stored = FindMessage(m_listSxFy, message))
+        stored->replyFlag = needsReply ? kNeedsReplyFlag : kFlagNotSet;
+}
+
+void CMorvaneDoc::ReplaceMessage(SML_DATA oldMessage, SML_DATA newMessage)
+{
+    DeleteMessage(std::move(oldMessage));
+    AddMessage(std::move(newMessage), true);
+}
+
+void CMorvaneDoc::AddView(CDocumentView* view)
+{
+    if (view != nullptr && std::find(m_views.begin(), m_views.end(), view) == m_views.end())
+        m_views.push_back(view);
+}
+
+void CMorvaneDoc::RemoveView(CDocumentView* view)
+{
+    m_views.erase(std::remove(m_views.begin(), m_views.end(), view), m_views.end());
+}
+
+void CMorvaneDoc::UpdateAllViews(CDocumentView* sender, long hint, const void* pointer)
+{
+    // A view may add or remove views while it handles the hint: walk a copy
+    // and skip the views removed meanwhile.
+    const std::vector<CDocumentView*> views = m_views;
+    for (CDocumentView* view : views) {
+        if (view != sender && std::find(m_views.begin(), m_views.end(), view) != m_views.end())
+            view->OnUpdate(sender, hint, pointer);
+    }
+}
+
+void CMorvaneDoc::StartCloseWorker()
+{
+    // The handle is copied here rather than on the worker, so the worker
+    // never touches the document.
+    m_closeWorkers.Start([handle = GetHandle()]() mutable { handle.Release(); });
+}
+
+void CMorvaneDoc::JoinCloseWorkers()
+{
+    m_closeWorkers.JoinAll();
+}

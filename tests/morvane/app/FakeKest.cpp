@@ -1,0 +1,17 @@
+#include "FakeKest.h"
+
+#include "morvane/app/CKestHandle.h"
+#include "morvane/app/KestBinding.h"
+#include "runtime/vAutoLock.h"
+
+ScopedFakeKest::ScopedFakeKest()
+{
+    CKestHandle().Release();
+    vAutoLock guard(g_kestLock);
+    g_kestSlot.Install(&kest);
+}
+
+ScopedFakeKest::~ScopedFakeKest()
+{
+    CKestHandle().Release();
+}

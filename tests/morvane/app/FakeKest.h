@@ -1,0 +1,126 @@
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "kest/CKestExport.h"
+
+// A Kest interface object that records its calls and answers with set
+// results. Any thread may call it; m_mutex guards everything.
+class FakeKest : public CKestExport
+{
+public:
+    struct Call
+    {
+        std::string operation;  // "Start", "SetParam", "SendAsync", ...
+        std::string key;        // SetParam's key, RegisterCallback's name
+        std::string text;       // SetParam's value, the item text
+        int stream = 0;
+        int function = 0;
+        int wbitOrSystemBytes = 0;
+    };
+
+    FakeKest() = default;
+    ~FakeKest() = default;
+
+    int Start() override { return Record(Make("Start"), startResult); }
+    int SetParam(const char* key, const char* value) override
+    {
+        return Record(Make("SetParam", key, value), 0);
+    }
+    void Release() override { Record(Make("Release"), 0); }
+    void RegisterCallback(const char* name, KestEventProc fn, void* user) override
+    {
+        std::lock_guard guard(m_mutex);
+        m_calls.push_back(Make("RegisterCallback", name));
+        if (std::string(name) == "whenever_Receive" && receive == nullptr) {
+            receive = fn;
+            receiveUser = user;
+        }
+        if (std::string(name) == "whenever_State" && state == nullptr) {
+            state = fn;
+            stateUser = user;
+        }
+    }
+    int SendReply(int stream, int function, int systemBytes, const char* itemText) override
+    {
+        return Record(Make("SendReply", "", itemText, stream, function, systemBytes), sendResult);
+    }
+    int SendAsync(int stream, int function, bool wbit, const char* itemText) override
+    {
+        return Record(Make("SendAsync", "", itemText, stream, function, wbit ? 1 : 0), sendResult);
+    }
+    int SendSync(int stream, int function, bool wbit, const char* itemText, char** reply) override
+    {
+        if (reply != nullptr && sendResult == 0)
+            *reply = new char[6]{'<', 'U', '1', ' ', '>', 0};
+        return Record(Make("SendSync", "", itemText, stream, function, wbit ? 1 : 0), sendResult);
+    }
+    void FreeData(void* p) override
+    {
+        delete[] static_cast<char*>(p);
+        Record(Make("FreeData"), 0);
+    }
+
+    std::vector<Call> Calls() const
+    {
+        std::lock_guard guard(m_mutex);
+        return m_calls;
+    }
+    std::vector<std::string> Operations() const
+    {
+        std::vector<std::string> names;
+        for (const Call& call : Calls())
+            names.push_back(call.operation);
+        return names;
+    }
+    int Count(const std::string& operation) const
+    {
+        int n = 0;
+        for (const Call& call : Calls())
+            n += call.operation == operation;
+        return n;
+    }
+
+    int startResult = 0;
+    int sendResult = 0;
+    KestEventProc receive = nullptr;
+    void* receiveUser = nullptr;
+    KestEventProc state = nullptr;
+    void* stateUser = nullptr;
+
+private:
+    static Call Make(std::string operation, std::string key = "", std::string text = "",
+                     int stream = 0, int function = 0, int third = 0)
+    {
+        Call call;
+        call.operation = std::move(operation);
+        call.key = std::move(key);
+        call.text = std::move(text);
+        call.stream = stream;
+        call.function = function;
+        call.wbitOrSystemBytes = third;
+        return call;
+    }
+
+    int Record(Call call, int result)
+    {
+        std::lock_guard guard(m_mutex);
+        m_calls.push_back(std::move(call));
+        return result;
+    }
+
+    mutable std::mutex m_mutex;
+    std::vector<Call> m_calls;
+};
+
+// Puts a fake in place of the shared Kest object for a test, and takes it
+// away again (through a release) at the end.
+class ScopedFakeKest
+{
+public:
+    ScopedFakeKest();
+    ~ScopedFakeKest();
+    FakeKest kest;
+};
