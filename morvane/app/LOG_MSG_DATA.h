@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // One log entry and one history row.
@@ -9,6 +10,9 @@ struct LOG_MSG_DATA
     std::string name;     // stored message's name; for a received one see the views
     bool isSend = false;  // sent by this program
     std::string smlText;  // item list text when sent, received item text when received
+    // The SML display text of smlText when the sender made it already, so
+    // that the log and the history, which both show it, convert it only once.
+    std::optional<std::string> smlDisplay;
 
     bool operator==(const LOG_MSG_DATA&) const = default;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // One received message, read from the six elements of Kest's message list
@@ -13,6 +14,9 @@ struct RECV_MSG_DATA
     int32_t systemBytes = 0;
     std::string headerHex;      // the 10 header bytes as hex text; not shown
     std::string smlText;        // the received item text
+    // The SML display text of smlText when the sender made it already, so
+    // that the log and the history, which both show it, convert it only once.
+    std::optional<std::string> smlDisplay;
 
     bool operator==(const RECV_MSG_DATA&) const = default;
 };

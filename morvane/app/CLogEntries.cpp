@@ -1,0 +1,96 @@
+#include "morvane/app/CLogEntries.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "morvane/app/SwitchSemiSML.h"
+#include "morvane/app/ViewHints.h"
+#include "morvane/library/SxFyText.h"
+
+std::string CLogEntries::StartLine(const CLocalTime& time)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d.", time.year, time.month,
+                  time.day, time.hour, time.minute, time.second);
+    return std::string("\t\t\t\tMorvane started at ") + text;
+}
+
+std::string CLogEntries::MessageEntry(const std::string& timeText, const LOG_MSG_DATA& record)
+{
+    const std::string display =
+        record.smlDisplay ? *record.smlDisplay : SmlDisplayText(record.smlText);
+    std::string entry;
+    entry.reserve(timeText.size() + record.sxfy.size() + display.size() + 16);
+    entry += timeText;
+    entry += "  ";
+    entry += record.sxfy;
+    entry += "  ";
+    entry += record.isSend ? "S" : "R";
+    entry += "\r\n";
+    entry += display;
+    entry += "\r\n.";
+    return entry;
+}
+
+std::string CLogEntries::StateText(int code)
+{
+    switch (code) {
+    case 1:
+        return "建立连接";
+    case 2:
+        return "断开连接";
+    case 3:
+        return "等待对方主动连接（倾听）状态";
+    case 4:
+        return "基本通讯认证完成";
+    default:
+        return {};
+    }
+}
+
+std::string CLogEntries::StateLine(int code)
+{
+    const std::string state = StateText(code);
+    return state.empty() ? std::string() : "通讯状态：" + state;
+}
+
+LOG_MSG_DATA CLogEntries::FromReceived(const RECV_MSG_DATA& record)
+{
+    const std::string sxfy = NumbersToSxFy(record.stream, record.function);
+    return LOG_MSG_DATA{sxfy, sxfy, false, record.smlText, record.smlDisplay};
+}
+
+std::optional<std::string> CLogEntries::EntryForHint(long hint, const void* pointer,
+                                                     const std::string& timeText)
+{
+    switch (hint) {
+    case HINT_RECV_MSG:
+        return MessageEntry(timeText, FromReceived(*static_cast<const RECV_MSG_DATA*>(pointer)));
+    case HINT_SEND_MSG:
+        return MessageEntry(timeText, *static_cast<const LOG_MSG_DATA*>(pointer));
+    case HINT_COMM_STATE: {
+        std::string line = StateLine(static_cast<int>(reinterpret_cast<intptr_t>(pointer)));
+        if (line.empty())
+            return std::nullopt;
+        return line;
+    }
+    case HINT_LOG_TEXT:
+        return TextLine(pointer == nullptr ? "" : static_cast<const char*>(pointer));
+    default:
+        return std::nullopt;
+    }
+}
+
+std::string CLogEntries::TextToAppend(bool logHasText, std::string_view entry)
+{
+    std::string text = logHasText ? "\r\n" : "";
+    text += entry;
+    return text;
+}
+
+void CLogEntries::Append(std::string& log, std::string_view entry)
+{
+    if (!log.empty())
+        log += "\r\n";
+    log += entry;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "morvane/app/LOG_MSG_DATA.h"
+#include "morvane/app/LocalTimeText.h"
+#include "morvane/app/RECV_MSG_DATA.h"
+
+// The texts of the log pane: its entries and how they are appended. The log
+// view only shows what these make. No state; any thread.
+class CLogEntries
+{
+public:
+    // "\t\t\t\tMorvane started at 2026/01/02 03:04:05."
+    static std::string StartLine(const CLocalTime& time);
+
+    // The time text, "  ", sxfy, "  ", "S" or "R", CR LF, the SML display
+    // text of the body, CR LF, ".".
+    static std::string MessageEntry(const std::string& timeText, const LOG_MSG_DATA& record);
+
+    // The text of a connection state code; empty for a code outside 1-4.
+    static std::string StateText(int code);
+    // "通讯状态：" and the state text; empty (nothing to append) for an
+    // unknown code.
+    static std::string StateLine(int code);
+
+    static std::string TextLine(std::string_view text) { return std::string(text); }
+
+    // A received message as the log shows it: named by its sxfy text.
+    static LOG_MSG_DATA FromReceived(const RECV_MSG_DATA& record);
+
+    // The entry a hint asks the log for, or none: HINT_RECV_MSG,
+    // HINT_SEND_MSG, HINT_COMM_STATE (known codes) and HINT_LOG_TEXT.
+    static std::optional<std::string> EntryForHint(long hint, const void* pointer,
+                                                   const std::string& timeText);
+
+    // What goes after the log's current text for an entry: a CR LF in front
+    // when the log already holds text, so that every entry starts a line and
+    // none ends with a line break.
+    static std::string TextToAppend(bool logHasText, std::string_view entry);
+    static void Append(std::string& log, std::string_view entry);
+};
