@@ -4,6 +4,7 @@
 #include <string>
 
 #include "FakeKest.h"
+#include "RecordingView.h"
 #include "morvane/app/CItemEditor.h"
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/app/ViewHints.h"
@@ -50,6 +51,7 @@ protected:
 
     ItemNodeId Child(size_t i) const { return editor.Tree().Children(editor.Tree().Root()).at(i); }
 
+    RecordingView view;   // outlives the document that may hold it
     ScopedFakeKest fake;  // the document creates its Kest object on this fake
     CMorvaneDoc doc;
     CItemEditor editor{doc};
@@ -132,6 +134,7 @@ TEST_F(ItemEditorTest, AddingUnderAListCountsTheChild)
 TEST_F(ItemEditorTest, DeletingCountsAndStores)
 {
     Open("L {U1 1} {HEX 0A0B} {A {a\\b}}");
+    doc.AddView(&view);
     editor.RightClick(Child(0));
     ASSERT_TRUE(editor.Delete());
     EXPECT_EQ(RootCaption(), "L 2");
@@ -142,6 +145,7 @@ TEST_F(ItemEditorTest, DeletingCountsAndStores)
     ASSERT_TRUE(editor.Delete());
     EXPECT_TRUE(editor.Tree().IsEmpty());
     EXPECT_EQ(Stored("shown"), "");
+    EXPECT_TRUE(view.hints.empty());  // storing raises no hint
 }
 
 TEST_F(ItemEditorTest, ModifyingOpensOnTheItemAndKeepsListsWhole)
