@@ -15,3 +15,19 @@ ScopedFakeKest::~ScopedFakeKest()
 {
     CKestHandle().Release();
 }
+
+ScopedMissingKestLibrary::ScopedMissingKestLibrary()
+{
+    CKestHandle().Release();
+    vAutoLock guard(g_kestLock);
+    g_importManage.Unload();
+    g_importManage.m_delegate.SetDllName("NoSuchKest.DLL");
+}
+
+ScopedMissingKestLibrary::~ScopedMissingKestLibrary()
+{
+    CKestHandle().Release();
+    vAutoLock guard(g_kestLock);
+    g_importManage.Unload();
+    g_importManage.m_delegate.SetDllName("Kest.DLL");
+}

@@ -124,3 +124,12 @@ public:
     ~ScopedFakeKest();
     FakeKest kest;
 };
+
+// The binder looks for a library that does not exist while this lives, so
+// that Create makes no object.
+class ScopedMissingKestLibrary
+{
+public:
+    ScopedMissingKestLibrary();
+    ~ScopedMissingKestLibrary();
+};

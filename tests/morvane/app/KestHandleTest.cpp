@@ -25,25 +25,9 @@ const std::vector<std::pair<std::string, std::function<int(CKestHandle&)>>> kOpe
     {"SetParam", [](CKestHandle& h) { return h.SetParam("Port", "5000"); }},
 };
 
-// The binder looks for a library that does not exist for the length of a
-// test.
 class NoKestLibrary : public testing::Test
 {
-protected:
-    void SetUp() override
-    {
-        CKestHandle().Release();
-        vAutoLock guard(g_kestLock);
-        g_importManage.Unload();
-        g_importManage.m_delegate.SetDllName("NoSuchKest.DLL");
-    }
-    void TearDown() override
-    {
-        CKestHandle().Release();
-        vAutoLock guard(g_kestLock);
-        g_importManage.Unload();
-        g_importManage.m_delegate.SetDllName("Kest.DLL");
-    }
+    ScopedMissingKestLibrary m_missing;
 };
 
 TEST_F(NoKestLibrary, EveryOperationWithAResultAnswers55201AndSetConfigIsSilent)

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FakeKest.h"
+#include "WindowThread.h"
+#include "morvane/app/CCallbackBridge.h"
+#include "morvane/app/CCloseWorkers.h"
+#include "morvane/app/CKestHandle.h"
+#include "morvane/app/CMessageTreeWindow.h"
+#include "morvane/app/KestBinding.h"
+#include "morvane/app/KestCallbacks.h"
+#include "morvane/app/MorvaneIds.h"
+#include "runtime/vAutoLock.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr auto kGenerous = 20s;
+
+// A window thread and a bridge onto it.
+struct Bridged
+{
+    WindowThread window;
+    std::atomic<int> posted{0};
+    CCallbackBridge bridge{[this](CCallbackBridge::Task task) {
+                               ++posted;
+                               window.Post(std::move(task));
+                           },
+                           window.Id()};
+};
+
+// Blocks the window thread until Open.
+class Gate
+{
+public:
+    void Wait() { m_open.get_future().wait(); }
+    void Open() { m_open.set_value(); }
+
+private:
+    std::promise<void> m_open;
+};
+
+TEST(CCallbackBridge, RunsTheHandlerOnTheWindowThreadWhileTheCallerWaits)
+{
+    Bridged b;
+    std::string text = "S1F13";
+    std::thread::id ranOn;
+    std::string seen;
+    EXPECT_TRUE(b.bridge.Call([&] {
+        ranOn = std::this_thread::get_id();
+        seen = text;
+    }));
+    EXPECT_EQ(ranOn, b.window.Id());
+    EXPECT_EQ(seen, "S1F13");
+
+    bool straight = false;
+    b.window.Run([&] { straight = b.bridge.Call([&] { ranOn = std::this_thread::get_id(); }); });
+    EXPECT_TRUE(straight);
+    EXPECT_EQ(b.posted.load(), 1) << "on the window thread nothing is posted";
+}
+
+TEST(CCallbackBridge, AWaitingCallerIsReleasedWhenTheBridgeIsShut)
+{
+    Bridged b;
+    Gate gate;
+    b.window.Post([&] { gate.Wait(); });  // the window thread is busy
+    std::atomic<bool> handled{false};
+    auto caller = std::async(std::launch::async, [&] { return b.bridge.Call([&] { handled = true; }); });
+    while (b.posted.load() == 0)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(caller.wait_for(50ms), std::future_status::timeout);
+    b.bridge.Shut();
+    ASSERT_EQ(caller.wait_for(kGenerous), std::future_status::ready);
+    EXPECT_FALSE(caller.get());
+    gate.Open();
+    b.window.Run([] {});
+    EXPECT_FALSE(handled) << "a task that runs after the shut does nothing";
+    EXPECT_FALSE(b.bridge.Call([&] { handled = true; }));
+    b.window.Run([&] { EXPECT_FALSE(b.bridge.Call([&] { handled = true; })); });
+    EXPECT_FALSE(handled) << "later events are dropped";
+}
+
+TEST(CCallbackBridge, ShutWaitsForAHandlerThatIsAlreadyRunning)
+{
+    Bridged b;
+    Gate inHandler, finish;
+    std::atomic<bool> finished{false};
+    auto caller = std::async(std::launch::async, [&] {
+        return b.bridge.Call([&] {
+            inHandler.Open();
+            finish.Wait();
+            finished = true;
+        });
+    });
+    inHandler.Wait();
+    b.bridge.Shut();
+    EXPECT_EQ(caller.wait_for(50ms), std::future_status::timeout);
+    finish.Open();
+    ASSERT_EQ(caller.wait_for(kGenerous), std::future_status::ready);
+    EXPECT_TRUE(caller.get());
+    EXPECT_TRUE(finished);
+}
+
+// Records the window messages that reach the message tree.
+struct RecordingSink : CSecsMessageSink
+{
+    void OnSecsMessage(int message, const void*, const void* param2) override
+    {
+        messages.push_back(std::to_string(message) + " " + static_cast<const char*>(param2));
+        threads.push_back(std::this_thread::get_id());
+    }
+    std::vector<std::string> messages;  // window thread only
+    std::vector<std::thread::id> threads;
+};
+
+TEST(KestCallbacks, EachSendsOnlyItsOwnEventToTheWindow)
+{
+    Bridged b;
+    RecordingSink sink;
+    CMessageTreeWindow window(b.bridge, sink);
+    char list[] = "1 13 1 5 {} {}";
+    char state[] = "state_Select";
+    KestReceiveCallback("whenever_Receive", nullptr, list, &window);
+    KestReceiveCallback("whenever_State", nullptr, state, &window);
+    KestStateCallback("whenever_State", nullptr, state, &window);
+    KestStateCallback("whenever_Receive", nullptr, list, &window);
+    KestStateCallback("whenever_State", nullptr, state, nullptr);
+    KestReceiveCallback(nullptr, nullptr, list, &window);
+    b.window.Run([] {});
+    EXPECT_EQ(sink.messages, (std::vector<std::string>{"10181 1 13 1 5 {} {}", "10182 state_Select"}));
+    for (std::thread::id id : sink.threads)
+        EXPECT_EQ(id, b.window.Id());
+}
+
+// A Kest object whose Release waits for its dispatcher thread, as the real
+// one does; the dispatcher reports received messages until it is stopped.
+class DispatchingKest : public FakeKest
+{
+public:
+    void StartDispatching()
+    {
+        m_dispatcher = std::thread([this] {
+            char list[] = "1 13 1 5 {} {}";
+            while (!m_stop.load()) {
+                if (receive != nullptr)
+                    receive("whenever_Receive", nullptr, list, receiveUser);
+                ++dispatched;
+                std::this_thread::sleep_for(1ms);
+            }
+        });
+    }
+    void Release() override
+    {
+        FakeKest::Release();
+        m_stop = true;
+        m_dispatcher.join();
+    }
+    std::atomic<int> dispatched{0};
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::thread m_dispatcher;
+};
+
+// A close releases the object while its dispatcher waits in the bridge for a
+// window thread that is itself busy enabling communication again: the close
+// holds nothing the window thread waits for, so everything ends.
+TEST(KestRelease, ACloseNeverDeadlocksAgainstTheWindowThread)
+{
+    ScopedMissingKestLibrary missing;
+    Bridged b;
+    RecordingSink sink;
+    CMessageTreeWindow window(b.bridge, sink);
+    DispatchingKest kest;
+    {
+        vAutoLock guard(g_kestLock);
+        g_kestSlot.Install(&kest);
+    }
+    CKestHandle handle;
+    handle.RegisterCallback("whenever_Receive", KestReceiveCallback, &window);
+    kest.StartDispatching();
+    while (kest.dispatched.load() < 3)
+        std::this_thread::sleep_for(1ms);
+
+    Gate busy;
+    std::atomic<int> enableResult{0};
+    b.window.Post([&] {
+        busy.Wait();
+        // Enabling again while the close runs: Create takes g_kestLock.
+        CKestHandle windowHandle;
+        windowHandle.Create();
+        enableResult = windowHandle.Start({}, "");
+    });
+    CCloseWorkers workers;
+    std::promise<void> closed;
+    workers.Start([&] {
+        CKestHandle(handle).Release();
+        closed.set_value();
+    });
+    std::this_thread::sleep_for(20ms);
+    busy.Open();
+    EXPECT_EQ(closed.get_future().wait_for(kGenerous), std::future_status::ready);
+    workers.JoinAll();
+    b.window.Run([] {});
+    EXPECT_EQ(kest.Count("Release"), 1);
+    EXPECT_EQ(enableResult.load(), KEST_ERR_NO_INTERFACE);
+    b.window.Run([&] {
+        EXPECT_GE(sink.messages.size(), 3u);
+        for (std::thread::id id : sink.threads)
+            EXPECT_EQ(id, b.window.Id());
+    });
+}
+
+// A release takes the object away at once, so that later calls find none,
+// but calls Kest's Release only after the calls already running returned.
+TEST(KestRelease, WaitsForCallsInProgressWithoutHoldingTheLock)
+{
+    ScopedMissingKestLibrary missing;
+    class BlockingKest : public FakeKest
+    {
+    public:
+        int SendAsync(int s, int f, bool w, const char* t) override
+        {
+            entered.Open();
+            leave.Wait();
+            return FakeKest::SendAsync(s, f, w, t);
+        }
+        Gate entered, leave;
+    } kest;
+    {
+        vAutoLock guard(g_kestLock);
+        g_kestSlot.Install(&kest);
+    }
+    auto sender = std::async(std::launch::async, [] { return CKestHandle().SendAsync(1, 1, false, ""); });
+    kest.entered.Wait();
+    auto releaser = std::async(std::launch::async, [] { CKestHandle().Release(); });
+    while (g_kestSlot.Current() != nullptr)
+        std::this_thread::sleep_for(1ms);
+
+    EXPECT_EQ(CKestHandle().SendAsync(1, 1, false, ""), KEST_ERR_NO_INTERFACE);
+    CKestHandle().Create();  // would hang if the release held g_kestLock
+    EXPECT_EQ(releaser.wait_for(50ms), std::future_status::timeout);
+    EXPECT_EQ(kest.Count("Release"), 0) << "the object is whole while a call uses it";
+
+    kest.leave.Open();
+    EXPECT_EQ(sender.get(), 0);
+    ASSERT_EQ(releaser.wait_for(kGenerous), std::future_status::ready);
+    EXPECT_EQ(kest.Count("Release"), 1);
+}
+
+}  // namespace
