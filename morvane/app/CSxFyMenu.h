@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A context menu as the window shows it: its items in order, a separator
+// being an item of id 0.
+struct CMenuItem
+{
+    int id = 0;
+    std::string text;
+    bool enabled = false;  // a disabled item is not greyed
+
+    bool operator==(const CMenuItem&) const = default;
+};
+
+struct CContextMenu
+{
+    std::string title;
+    std::vector<CMenuItem> items;
+
+    bool IsEnabled(int id) const
+    {
+        for (const CMenuItem& item : items) {
+            if (item.id == id)
+                return item.enabled;
+        }
+        return false;
+    }
+};
+
+// Menu 311 of the message tree, every item in its resource state.
+CContextMenu SxFyMenu();

@@ -1,0 +1,381 @@
+#include "morvane/app/CSxFyTreeCommands.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "common/wrapper/CommonWrapper.h"
+#include "morvane/app/CommState.h"
+#include "morvane/app/FileProblemText.h"
+#include "morvane/app/KestCallbacks.h"
+#include "morvane/app/LOG_MSG_DATA.h"
+#include "morvane/app/MorvaneIds.h"
+#include "morvane/app/SwitchSemiSML.h"
+#include "morvane/app/ViewHints.h"
+#include "morvane/library/CSmlFile.h"
+#include "morvane/library/SxFyText.h"
+
+namespace {
+
+// atol with a 32-bit long, in the C locale: leading white space, a sign,
+// digits; saturated instead of wrapped.
+int32_t Atol32(std::string_view text)
+{
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min(value * 10 + (text[i] - '0'), kLimit);
+    if (negative)
+        return static_cast<int32_t>(-value);
+    return static_cast<int32_t>(std::min(value, kLimit - 1));
+}
+
+}  // namespace
+
+CSxFyTreeCommands::CSxFyTreeCommands(CMorvaneDoc& doc, CSxFyTreeUi& ui, CCallbackBridge& bridge)
+    : m_doc(doc), m_ui(ui), m_window(bridge, *this)
+{
+}
+
+void CSxFyTreeCommands::OnUpdate(CDocumentView*, long hint, const void*)
+{
+    switch (hint) {
+    case HINT_RELOAD_SXFY:
+    case HINT_ADD_SXFY:
+        RebuildTree();
+        break;
+    case ID_COMM_CONFIG:
+    case ID_SML_OPEN:
+    case ID_COMM_ENABLE:
+    case ID_COMM_CLOSE:
+    case ID_SML_SAVE:
+        OnCommand(static_cast<int>(hint));
+        break;
+    default:
+        break;
+    }
+}
+
+void CSxFyTreeCommands::OnSecsMessage(int message, const void*, const void* param2)
+{
+    if (message == WM_SECS_RECEIVE)
+        OnReceiveMessage(static_cast<const char*>(param2));
+    else if (message == WM_SECS_STATE)
+        OnCommState(static_cast<const char*>(param2));
+}
+
+void CSxFyTreeCommands::OnCommand(int id)
+{
+    switch (id) {
+    case ID_COMM_CONFIG:
+        return OnCommConfig();
+    case ID_SML_OPEN:
+        return OnOpenSml();
+    case ID_COMM_ENABLE:
+        return OnCommEnable();
+    case ID_COMM_CLOSE:
+        return OnCommClose();
+    case ID_SML_SAVE:
+        return OnSaveSml();
+    case ID_MSG_SEND:
+        return OnSend();
+    case ID_MSG_ADD:
+        return OnAddMessage();
+    case ID_MSG_DELETE:
+        return OnDeleteMessage();
+    case ID_MSG_SET_AUTO_REPLY:
+        return OnSetAutoReply();
+    case ID_MSG_NEED_REPLY:
+        return OnNeedReply();
+    case ID_MSG_NO_REPLY:
+        return OnNoReply();
+    default:
+        return;
+    }
+}
+
+// ---- the tree ---------------------------------------------------------------
+
+void CSxFyTreeCommands::RebuildTree()
+{
+    m_tree.RebuildTree(m_doc.GetSxFyList());
+}
+
+void CSxFyTreeCommands::OnClick(CTreeNodeRef node)
+{
+    std::string sxfy, name;
+    if (m_tree.ReadMessage(node, &sxfy, &name))
+        ShowMessage(sxfy, name);
+}
+
+std::optional<CContextMenu> CSxFyTreeCommands::OnRClick(CTreeNodeRef node)
+{
+    m_hitNode = m_tree.Contains(node) ? node : CTreeNodeRef{};
+    CContextMenu menu = SxFyMenu();
+    if (m_hitNode.IsMessage()) {
+        m_strSelSxFy = CSxFyTree::SxFyOfCaption(m_tree.Caption({m_hitNode.group, -1}));
+        m_strSelName = CSxFyTree::NameOfCaption(m_tree.Caption(m_hitNode));
+        if (!CSxFyTree::HasGroupMarker(m_tree.Caption({m_hitNode.group, -1})))
+            return std::nullopt;
+        return menu;
+    }
+    for (CMenuItem& item : menu.items) {
+        if (item.id == ID_MSG_SEND || item.id == ID_MSG_SET_AUTO_REPLY ||
+            item.id == ID_MSG_NEED_REPLY || item.id == ID_MSG_NO_REPLY || item.id == ID_MSG_DELETE)
+            item.enabled = false;
+    }
+    return menu;
+}
+
+void CSxFyTreeCommands::ShowMessage(const std::string& sxfy, const std::string& name)
+{
+    m_doc.m_curSml = FindSml(sxfy, name);
+    const std::string text = m_doc.m_curSml.smlText;
+    m_doc.UpdateAllViews(nullptr, HINT_SHOW_SML, text.c_str());
+}
+
+std::list<SML_DATA> CSxFyTreeCommands::FindSmlList(const std::string& sxfy) const
+{
+    return m_doc.GetGroup(sxfy).smlList;
+}
+
+SML_DATA CSxFyTreeCommands::FindSml(const std::string& sxfy, const std::string& name) const
+{
+    for (const SML_DATA& message : FindSmlList(sxfy)) {
+        if (message.name == name)
+            return message;
+    }
+    return {};
+}
+
+// ---- library commands -------------------------------------------------------
+
+CFileDialogSpec CSxFyTreeCommands::OpenDialogSpec()
+{
+    return CFileDialogSpec{"sml", "*.sml", "*.sml", true, false};
+}
+
+// The same extension as the open dialog's, so that a library saved without a
+// typed extension can be opened again.
+CFileDialogSpec CSxFyTreeCommands::SaveDialogSpec()
+{
+    return CFileDialogSpec{"sml", "", "*.sml", false, true};
+}
+
+void CSxFyTreeCommands::OnOpenSml()
+{
+    std::string path;
+    if (!m_ui.AskOpenPath(OpenDialogSpec(), &path))
+        return;
+    std::list<SxFy_DATA> library;
+    if (!CSmlFile().Load(path, library)) {
+        m_ui.ShowMessageBox("无法打开消息库文件：" + path + "\n" + ReadProblemText(path));
+        return;
+    }
+    m_doc.SetSxFyList(std::move(library));
+    // An edit in the item editor must never land on a message of the new
+    // library that the user did not open.
+    m_doc.m_curSml = SML_DATA{};
+    m_doc.UpdateAllViews(nullptr, HINT_SHOW_SML, "");
+    m_doc.UpdateAllViews(nullptr, HINT_RELOAD_SXFY);
+}
+
+void CSxFyTreeCommands::OnSaveSml()
+{
+    std::string path;
+    if (!m_ui.AskSavePath(SaveDialogSpec(), &path))
+        return;
+    if (!CSmlFile().Save(path, m_doc.GetSxFyList()))
+        m_ui.ShowMessageBox("无法保存消息库文件：" + path + "\n" + WriteProblemText(path));
+}
+
+void CSxFyTreeCommands::OnAddMessage()
+{
+    SML_DATA message;
+    if (!m_ui.RunAddDialog(&message))
+        return;
+    if (!m_doc.AddMessage(message, false)) {
+        m_ui.ShowMessageBox(kDuplicateNameText);
+        return;
+    }
+    m_doc.UpdateAllViews(nullptr, HINT_ADD_SXFY, &message);
+}
+
+void CSxFyTreeCommands::OnDeleteMessage()
+{
+    const SML_DATA message = FindSml(m_strSelSxFy, m_strSelName);
+    if (message.sxfy.empty())
+        return;
+    m_tree.RemoveMessageNode(message);
+    m_doc.DeleteMessage(message);
+}
+
+void CSxFyTreeCommands::OnSetAutoReply()
+{
+    if (!m_hitNode.IsMessage())
+        return;
+    m_doc.SetAutoReply(SML_DATA{m_strSelSxFy, m_strSelName, "", "", ""});
+    RebuildHitGroup();
+}
+
+void CSxFyTreeCommands::SetNeedsReply(bool needsReply)
+{
+    if (!m_hitNode.IsMessage())
+        return;
+    m_doc.SetNeedsReply(SML_DATA{m_strSelSxFy, m_strSelName, "", "", ""}, needsReply);
+    RebuildHitGroup();
+}
+
+void CSxFyTreeCommands::RebuildHitGroup()
+{
+    m_tree.RebuildGroupNodes(m_doc.GetGroup(m_strSelSxFy).smlList, m_hitNode.group);
+}
+
+// ---- communication ----------------------------------------------------------
+
+void CSxFyTreeCommands::OnCommConfig()
+{
+    SECS_CONFIG_DATA settings = m_doc.m_config;
+    if (m_ui.RunSettingsDialog(&settings))
+        m_doc.m_config = settings;
+}
+
+void CSxFyTreeCommands::OnCommEnable()
+{
+    CKestHandle handle = m_doc.GetHandle();
+    const SECS_CONFIG_DATA settings = m_doc.m_config;
+    handle.Create();
+    handle.SetConfig(settings);
+    handle.RegisterCallback("whenever_Receive", KestReceiveCallback, Window());
+    handle.RegisterCallback("whenever_State", KestStateCallback, Window());
+    if (handle.Start(settings, "") == 0)
+        LogText(kCommEnabledText);
+}
+
+void CSxFyTreeCommands::OnCommClose()
+{
+    m_doc.StartCloseWorker();
+    LogText(kCommClosedText);
+}
+
+void CSxFyTreeCommands::OnSend()
+{
+    const SML_DATA message = FindSml(m_strSelSxFy, m_strSelName);
+    int stream = 0;
+    int function = 0;
+    SxFyToNumbers(message.sxfy, &stream, &function);
+    const int result =
+        m_doc.GetHandle().SendAsync(stream, function, message.NeedsReply(), message.smlText.c_str());
+    if (result != 0) {
+        ReportCommError(result, kSendErrorText);
+        return;
+    }
+    const LOG_MSG_DATA record{NumbersToSxFy(stream, function), m_strSelName, true,
+                              message.smlText, SmlDisplayText(message.smlText)};
+    m_doc.UpdateAllViews(this, HINT_SEND_MSG, &record);
+}
+
+bool CSxFyTreeCommands::ParseReceived(const char* messageList, RECV_MSG_DATA* record)
+{
+    std::vector<std::string> elements;
+    if (ListSplit(messageList == nullptr ? "" : messageList, elements) != 0 ||
+        elements.size() != 6)
+        return false;
+    record->stream = Atol32(elements[0]);
+    record->function = Atol32(elements[1]);
+    record->wbit = elements[2] == "1";
+    record->systemBytes = Atol32(elements[3]);
+    record->headerHex = std::move(elements[4]);
+    record->smlText = std::move(elements[5]);
+    record->smlDisplay.reset();
+    return true;
+}
+
+void CSxFyTreeCommands::OnReceiveMessage(const char* messageList)
+{
+    RECV_MSG_DATA record;
+    if (ParseReceived(messageList, &record))
+        OnMessageReceived(record);
+}
+
+void CSxFyTreeCommands::OnMessageReceived(const RECV_MSG_DATA& received)
+{
+    RECV_MSG_DATA record = received;
+    if (!record.smlDisplay)
+        record.smlDisplay = SmlDisplayText(record.smlText);  // once for the log and the history
+    m_doc.UpdateAllViews(this, HINT_RECV_MSG, &record);
+    AutoReply(std::move(record));
+}
+
+void CSxFyTreeCommands::AutoReply(RECV_MSG_DATA record)
+{
+    // A primary message sent without the W-bit is answered too.
+    if (record.stream <= 0 || record.function % 2 == 0)
+        return;
+    const int replyFunction = static_cast<int>(static_cast<int64_t>(record.function) + 1);
+    const std::string sxfy = NumbersToSxFy(record.stream, replyFunction);
+    SML_DATA reply;
+    if (!FindAutoReply(sxfy, &reply))
+        return;
+    const int result = m_doc.GetHandle().SendReply(record.stream, replyFunction,
+                                                   record.systemBytes, reply.smlText.c_str());
+    if (result == 0) {
+        const LOG_MSG_DATA sent{sxfy, reply.name, true, reply.smlText,
+                                SmlDisplayText(reply.smlText)};
+        m_doc.UpdateAllViews(this, HINT_SEND_MSG, &sent);
+    }
+    ReportCommError(result, kReplyErrorText);
+}
+
+bool CSxFyTreeCommands::FindAutoReply(const std::string& sxfy, SML_DATA* reply) const
+{
+    for (const SML_DATA& message : FindSmlList(sxfy)) {
+        if (message.IsAutoReply()) {
+            *reply = message;
+            return true;
+        }
+    }
+    return false;
+}
+
+int CSxFyTreeCommands::StateCode(const char* stateName)
+{
+    if (stateName == nullptr)
+        return 0;
+    const std::string_view name = stateName;
+    if (name == "state_Select")
+        return COMM_STATE_SELECT;
+    if (name == "state_Listen")
+        return COMM_STATE_LISTEN;
+    if (name == "state_Disconnect")
+        return COMM_STATE_DISCONNECT;
+    if (name == "state_Connect")
+        return COMM_STATE_CONNECT;
+    return 0;
+}
+
+void CSxFyTreeCommands::OnCommState(const char* stateName)
+{
+    const int code = StateCode(stateName);
+    if (code != 0)
+        m_doc.UpdateAllViews(this, HINT_COMM_STATE, reinterpret_cast<const void*>(intptr_t{code}));
+}
+
+void CSxFyTreeCommands::ReportCommError(int code, const std::string& text)
+{
+    if (code != 0)
+        LogText(text + "：" + std::to_string(code));
+}
+
+void CSxFyTreeCommands::LogText(const std::string& text)
+{
+    m_doc.UpdateAllViews(this, HINT_LOG_TEXT, text.c_str());
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "morvane/app/CCallbackBridge.h"
+#include "morvane/app/CDocumentView.h"
+#include "morvane/app/CMessageTreeWindow.h"
+#include "morvane/app/CMorvaneDoc.h"
+#include "morvane/app/CSecsMessageSink.h"
+#include "morvane/app/CSxFyMenu.h"
+#include "morvane/app/CSxFyTree.h"
+#include "morvane/app/CSxFyTreeUi.h"
+#include "morvane/app/RECV_MSG_DATA.h"
+
+// Texts the commands show.
+inline constexpr const char* kCommEnabledText = "建立通讯";
+inline constexpr const char* kCommClosedText = "关闭通讯";
+inline constexpr const char* kSendErrorText = "发送错误";
+inline constexpr const char* kReplyErrorText = "答复错误";
+inline constexpr const char* kDuplicateNameText = "添加失败，存在相同的名称对象";
+
+// Everything the message tree does besides drawing: the library commands
+// (open, save, add, delete, automatic reply, needs reply), the communication
+// commands (settings, enable, close, send) and the handling of received
+// messages and states with the automatic reply.
+//
+// It is the message tree's view in the document: add it to the document
+// (first, before the other views) so that it receives the hints, or let the
+// window's view forward OnUpdate to it. It raises the "other views" hints
+// with itself as the sender. The window draws `Tree()` and forwards clicks,
+// right-clicks and the menu's commands; dialogs and message boxes go through
+// the CSxFyTreeUi.
+//
+// Threads: everything runs on the window thread. Kest's callbacks reach
+// OnSecsMessage through Window() and the bridge; a close releases Kest on the
+// document's close worker. No lock of its own.
+class CSxFyTreeCommands : public CDocumentView, public CSecsMessageSink
+{
+public:
+    CSxFyTreeCommands(CMorvaneDoc& doc, CSxFyTreeUi& ui, CCallbackBridge& bridge);
+
+    CSxFyTree& Tree() { return m_tree; }
+    // The user pointer of Kest's callbacks.
+    CMessageTreeWindow* Window() { return &m_window; }
+
+    // Hints: reload and add rebuild the tree; the main commands run.
+    void OnUpdate(CDocumentView* sender, long hint, const void* pointer) override;
+    // WM_SECS_RECEIVE and WM_SECS_STATE.
+    void OnSecsMessage(int message, const void* param1, const void* param2) override;
+
+    // A left click: on a message node, shows that message in the item editor.
+    void OnClick(CTreeNodeRef node);
+    // A right click: the menu to show, or none.
+    std::optional<CContextMenu> OnRClick(CTreeNodeRef node);
+    // A command of menu 311 or one of the five main commands.
+    void OnCommand(int id);
+
+    // Library commands.
+    void OnOpenSml();
+    void OnSaveSml();
+    void OnAddMessage();
+    void OnDeleteMessage();
+    void OnSetAutoReply();
+    void OnNeedReply() { SetNeedsReply(true); }
+    void OnNoReply() { SetNeedsReply(false); }
+    void ShowMessage(const std::string& sxfy, const std::string& name);
+    std::list<SML_DATA> FindSmlList(const std::string& sxfy) const;
+    SML_DATA FindSml(const std::string& sxfy, const std::string& name) const;
+
+    // Communication commands and traffic.
+    void OnCommConfig();
+    void OnCommEnable();
+    void OnCommClose();
+    void OnSend();
+    void OnReceiveMessage(const char* messageList);
+    void OnMessageReceived(const RECV_MSG_DATA& record);
+    void AutoReply(RECV_MSG_DATA record);
+    bool FindAutoReply(const std::string& sxfy, SML_DATA* reply) const;
+    void OnCommState(const char* stateName);
+    // A failed send or reply becomes a log line with its code; 0 is no
+    // failure and writes nothing.
+    void ReportCommError(int code, const std::string& text);
+
+    // The six elements of Kest's message list text; false for any other text.
+    static bool ParseReceived(const char* messageList, RECV_MSG_DATA* record);
+    // The connection state code of a state name; 0 for an unknown one.
+    static int StateCode(const char* stateName);
+    static CFileDialogSpec OpenDialogSpec();
+    static CFileDialogSpec SaveDialogSpec();
+
+    // The message last right-clicked, and the node hit.
+    std::string m_strSelSxFy;
+    std::string m_strSelName;
+    CTreeNodeRef m_hitNode;
+
+private:
+    void RebuildTree();
+    void SetNeedsReply(bool needsReply);
+    void RebuildHitGroup();
+    void LogText(const std::string& text);
+
+    CMorvaneDoc& m_doc;
+    CSxFyTreeUi& m_ui;
+    CSxFyTree m_tree;
+    CMessageTreeWindow m_window;
+};
