@@ -1,0 +1,417 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "FakeKest.h"
+#include "RecordingView.h"
+#include "morvane/app/CSxFyTreeCommands.h"
+#include "morvane/app/KestBinding.h"
+#include "morvane/app/MorvaneIds.h"
+#include "morvane/app/ViewHints.h"
+#include "morvane/library/CSmlFile.h"
+#include "runtime/vAutoLock.h"
+
+namespace {
+
+SML_DATA Message(std::string sxfy, std::string name, std::string autoFlag = "no",
+                 std::string replyFlag = "no", std::string text = "")
+{
+    return SML_DATA{std::move(sxfy), std::move(name), std::move(autoFlag), std::move(text),
+                    std::move(replyFlag)};
+}
+
+// Answers the commands' questions as a test scripts them.
+struct ScriptedUi : CSxFyTreeUi
+{
+    bool AskOpenPath(const CFileDialogSpec& spec, std::string* path) override
+    {
+        specs.push_back(spec);
+        *path = openPath;
+        return !openPath.empty();
+    }
+    bool AskSavePath(const CFileDialogSpec& spec, std::string* path) override
+    {
+        specs.push_back(spec);
+        *path = savePath;
+        return !savePath.empty();
+    }
+    bool RunAddDialog(SML_DATA* message) override
+    {
+        *message = added;
+        return !added.sxfy.empty();
+    }
+    bool RunSettingsDialog(SECS_CONFIG_DATA* settings) override
+    {
+        shownSettings = *settings;
+        if (settingsOk)
+            *settings = newSettings;
+        return settingsOk;
+    }
+    void ShowMessageBox(const std::string& text) override { boxes.push_back(text); }
+
+    std::string openPath, savePath;
+    SML_DATA added;
+    bool settingsOk = false;
+    SECS_CONFIG_DATA shownSettings, newSettings;
+    std::vector<CFileDialogSpec> specs;
+    std::vector<std::string> boxes;
+};
+
+// A fresh folder, removed afterwards.
+struct Folder
+{
+    Folder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "morvane-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~Folder() { std::filesystem::remove_all(path); }
+    std::string File(const std::string& name) const { return path + "/" + name; }
+    std::string path;
+};
+
+void Write(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The message tree's commands over a document with a fake Kest, and a view
+// standing for the other three. The test thread is the window thread.
+class Commands : public testing::Test
+{
+protected:
+    Commands()
+    {
+        doc.AddView(&commands);
+        doc.AddView(&others);
+    }
+
+    // Right-clicks the message node of that name and runs a menu command.
+    void OnMessage(const std::string& name, int command)
+    {
+        const auto& groups = commands.Tree().Groups();
+        for (int g = 0; g < static_cast<int>(groups.size()); ++g) {
+            for (int m = 0; m < static_cast<int>(groups[g].messages.size()); ++m) {
+                if (CSxFyTree::NameOfCaption(groups[g].messages[m]) == name) {
+                    ASSERT_TRUE(commands.OnRClick({g, m}).has_value());
+                    commands.OnCommand(command);
+                    return;
+                }
+            }
+        }
+        FAIL() << "no node " << name;
+    }
+    void Load(std::list<SxFy_DATA> library)
+    {
+        doc.SetSxFyList(std::move(library));
+        doc.UpdateAllViews(nullptr, HINT_RELOAD_SXFY);
+        others.hints.clear();
+    }
+    std::vector<std::string> Captions(int group) { return commands.Tree().Groups()[group].messages; }
+
+    ScopedFakeKest fake;
+    CMorvaneDoc doc;
+    ScriptedUi ui;
+    CCallbackBridge bridge{[](CCallbackBridge::Task) {}, std::this_thread::get_id()};
+    CSxFyTreeCommands commands{doc, ui, bridge};
+    RecordingView others;
+};
+
+TEST_F(Commands, ContextMenuStates)
+{
+    Load({{"S1F1", {Message("S1F1", "a")}}});
+    const std::vector<int> messageOnly = {ID_MSG_SEND, ID_MSG_SET_AUTO_REPLY, ID_MSG_NEED_REPLY,
+                                          ID_MSG_NO_REPLY, ID_MSG_DELETE};
+    struct Case
+    {
+        const char* what;
+        CTreeNodeRef node;
+        bool messageItems;
+    };
+    for (const Case& c : {Case{"message node", {0, 0}, true}, Case{"group node", {0, -1}, false},
+                          Case{"empty space", {}, false}, Case{"gone node", {3, 0}, false}}) {
+        const auto menu = commands.OnRClick(c.node);
+        ASSERT_TRUE(menu.has_value()) << c.what;
+        EXPECT_EQ(menu->title, "菜单(&V)");
+        for (int id : messageOnly)
+            EXPECT_EQ(menu->IsEnabled(id), c.messageItems) << c.what << " " << id;
+        EXPECT_TRUE(menu->IsEnabled(ID_MSG_ADD)) << c.what;
+        EXPECT_FALSE(menu->IsEnabled(ID_MSG_MODIFY)) << c.what;
+        EXPECT_EQ(menu->items.size(), 10u);
+    }
+    EXPECT_EQ(commands.m_strSelName, "a") << "a group node keeps the message last right-clicked";
+}
+
+TEST_F(Commands, ClickShowsTheMessageGroupClickShowsNothing)
+{
+    Load({{"S1F1", {Message("S1F1", "a", "no", "reply", "L {A x}")}}});
+    commands.OnClick({0, -1});
+    commands.OnClick({});
+    EXPECT_TRUE(others.hints.empty());
+    commands.OnClick({0, 0});
+    EXPECT_EQ(doc.m_curSml.name, "a");
+    EXPECT_EQ(others.TextsOf(HINT_SHOW_SML), std::vector<std::string>{"L {A x}"});
+}
+
+TEST_F(Commands, OpenReplacesTheLibraryAndClearsTheItemEditor)
+{
+    Folder folder;
+    const std::string path = folder.File("lib.sml");
+    Write(path, "{#begin} S1F14 Ack no auto\r\nB 0\r\n#end\r\n\r\n");
+    Load({{"S2F1", {Message("S2F1", "old")}}});
+    doc.m_curSml = Message("S2F1", "old");
+    ui.openPath = path;
+    doc.UpdateAllViews(nullptr, ID_SML_OPEN);
+
+    ASSERT_EQ(ui.specs.size(), 1u);
+    EXPECT_EQ(ui.specs[0].defaultExtension, "sml");
+    EXPECT_EQ(ui.specs[0].initialName, "*.sml");
+    EXPECT_EQ(doc.m_curSml, SML_DATA{});
+    ASSERT_EQ(commands.Tree().Groups().size(), 1u);
+    EXPECT_EQ(Captions(0), std::vector<std::string>{"Ack <A>"});
+    // The tree view, added first, runs the command inside the broadcast.
+    EXPECT_EQ(others.HintNumbers(), (std::vector<long>{HINT_SHOW_SML, HINT_RELOAD_SXFY, ID_SML_OPEN}));
+    EXPECT_EQ(others.TextsOf(HINT_SHOW_SML), std::vector<std::string>{""});
+
+    Write(path, "");
+    doc.UpdateAllViews(nullptr, ID_SML_OPEN);
+    EXPECT_TRUE(doc.GetSxFyList().empty()) << "an empty file gives an empty library";
+    EXPECT_TRUE(commands.Tree().Groups().empty());
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+TEST_F(Commands, AFileThatCannotBeReadIsNamedAndChangesNothing)
+{
+    Folder folder;
+    Load({{"S2F1", {Message("S2F1", "kept")}}});
+    doc.m_curSml = Message("S2F1", "kept");
+    for (const std::string& path : {folder.File("missing.sml"), folder.path}) {
+        ui.openPath = path;
+        commands.OnOpenSml();
+        ASSERT_FALSE(ui.boxes.empty());
+        EXPECT_NE(ui.boxes.back().find(path), std::string::npos) << ui.boxes.back();
+    }
+    EXPECT_NE(ui.boxes[0].find("文件不存在"), std::string::npos) << ui.boxes[0];
+    EXPECT_NE(ui.boxes[1].find("文件夹"), std::string::npos) << ui.boxes[1];
+    EXPECT_EQ(doc.GetSxFyList().size(), 1u);
+    EXPECT_EQ(Captions(0), std::vector<std::string>{"kept"});
+    EXPECT_EQ(doc.m_curSml.name, "kept");
+    EXPECT_TRUE(others.hints.empty());
+}
+
+TEST_F(Commands, SaveUsesTheSmlExtensionAndReportsAFailure)
+{
+    Folder folder;
+    Load({{"S1F1", {Message("S1F1", "a", "no", "reply", "L")}}});
+    ui.savePath = folder.File("saved.sml");
+    commands.OnSaveSml();
+    ASSERT_EQ(ui.specs.size(), 1u);
+    EXPECT_EQ(ui.specs[0].defaultExtension, "sml");
+    EXPECT_EQ(ui.specs[0].filter, "*.sml");
+    EXPECT_TRUE(ui.specs[0].confirmOverwrite);
+    EXPECT_TRUE(ui.boxes.empty());
+    std::list<SxFy_DATA> reread;
+    EXPECT_TRUE(CSmlFile().Load(ui.savePath, reread));
+    EXPECT_EQ(reread, doc.GetSxFyList());
+
+    ui.savePath = folder.File("no/such/folder/x.sml");
+    commands.OnSaveSml();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].find(ui.savePath), std::string::npos);
+    EXPECT_NE(ui.boxes[0].find("文件夹不存在"), std::string::npos) << ui.boxes[0];
+}
+
+TEST_F(Commands, AddDeleteAndTheReplyFlags)
+{
+    Load({{"S1F14", {Message("S1F14", "ab", "auto"), Message("S1F14", "a")}},
+          {"S2F1", {Message("S2F1", "x")}}});
+    ui.added = Message("S1F1", "new", "", "", "");
+    commands.OnCommand(ID_MSG_ADD);
+    EXPECT_EQ(others.TextsOf(HINT_ADD_SXFY), std::vector<std::string>{"new"});
+    EXPECT_EQ(commands.Tree().Groups()[0].caption, "S1F1 - Are You There Request") << "sorted, rebuilt";
+    ui.added = Message("S1F1", "new", "", "", "");
+    commands.OnAddMessage();
+    EXPECT_EQ(ui.boxes, std::vector<std::string>{"添加失败，存在相同的名称对象"});
+    ui.added = {};
+    commands.OnAddMessage();
+    EXPECT_EQ(doc.GetGroup("S1F1").smlList.size(), 1u);
+
+    OnMessage("a", ID_MSG_SET_AUTO_REPLY);
+    EXPECT_EQ(Captions(1), (std::vector<std::string>{"ab", "a <A>"}));
+    OnMessage("a", ID_MSG_DELETE);
+    EXPECT_EQ(Captions(1), std::vector<std::string>{"ab"});
+    EXPECT_EQ(doc.GetGroup("S1F14").smlList.size(), 1u);
+    OnMessage("ab", ID_MSG_DELETE);
+    EXPECT_TRUE(Captions(1).empty());
+    EXPECT_EQ(doc.GetGroup("S1F14").sxfy, "S1F14") << "the empty group stays";
+
+    OnMessage("new", ID_MSG_NEED_REPLY);
+    EXPECT_EQ(Captions(0), std::vector<std::string>{"new <R>"});
+    OnMessage("new", ID_MSG_NO_REPLY);
+    EXPECT_EQ(Captions(0), std::vector<std::string>{"new"});
+
+    commands.OnRClick({0, -1});
+    commands.OnCommand(ID_MSG_NEED_REPLY);
+    EXPECT_EQ(doc.GetGroup("S1F1").smlList.front().replyFlag, "no") << "only on a message node";
+}
+
+TEST_F(Commands, SettingsAreKeptOnOkOnly)
+{
+    ui.newSettings.port = 7000;
+    commands.OnCommConfig();
+    EXPECT_EQ(doc.m_config.port, 5555);
+    ui.settingsOk = true;
+    doc.UpdateAllViews(nullptr, ID_COMM_CONFIG);
+    EXPECT_EQ(ui.shownSettings.port, 5555);
+    EXPECT_EQ(doc.m_config.port, 7000);
+}
+
+TEST_F(Commands, SendLogsOnSuccessAndTheCodeOnFailure)
+{
+    Load({{"S1F13", {Message("S1F13", "est", "no", "reply", "L")}},
+          {"S2F17", {Message("S2F17", "clock", "no", "no", "")}}});
+    OnMessage("est", ID_MSG_SEND);
+    OnMessage("clock", ID_MSG_SEND);
+    const auto calls = fake.kest.Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].stream * 100 + calls[0].function, 113);
+    EXPECT_EQ(calls[0].wbitOrSystemBytes, 1);
+    EXPECT_EQ(calls[0].text, "L");
+    EXPECT_EQ(calls[1].wbitOrSystemBytes, 0);
+    EXPECT_EQ(others.TextsOf(HINT_SEND_MSG), (std::vector<std::string>{"S1F13 est", "S2F17 clock"}));
+    EXPECT_EQ(others.hints[0].sender, &commands);
+
+    fake.kest.sendResult = 27012;
+    OnMessage("est", ID_MSG_SEND);
+    EXPECT_EQ(others.TextsOf(HINT_SEND_MSG).size(), 2u);
+    EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT), std::vector<std::string>{"发送错误：27012"});
+}
+
+TEST_F(Commands, ReceivedMessageListsAreReadOnlyWithSixElements)
+{
+    struct Case
+    {
+        const char* list;
+        bool read;
+        RECV_MSG_DATA record;
+    };
+    const std::vector<Case> cases = {
+        {"6 11 1 -5 {00 01} {L:0}", true, {6, 11, true, -5, "00 01", "L:0", std::nullopt}},
+        {"6 11 0 5 h {}", true, {6, 11, false, 5, "h", "", std::nullopt}},
+        {"6 11 {} 5 h {}", true, {6, 11, false, 5, "h", "", std::nullopt}},
+        {"6 11 true 5 h {}", true, {6, 11, false, 5, "h", "", std::nullopt}},
+        {"6 11 01 5 h {}", true, {6, 11, false, 5, "h", "", std::nullopt}},
+        {" +7x 13abc 1 4294967295 h t", true, {7, 13, true, 2147483647, "h", "t", std::nullopt}},
+        {"1 13 1 -2147483649 h t", true, {1, 13, true, -2147483647 - 1, "h", "t", std::nullopt}},
+        {"1 13 1 5 h", false, {}},
+        {"1 13 1 5 h t extra", false, {}},
+        {"1 13 1 5 h {t", false, {}},
+        {"", false, {}},
+        {nullptr, false, {}},
+    };
+    for (const Case& c : cases) {
+        RECV_MSG_DATA record;
+        EXPECT_EQ(CSxFyTreeCommands::ParseReceived(c.list, &record), c.read) << (c.list ? c.list : "null");
+        if (c.read) {
+            EXPECT_EQ(record, c.record) << c.list;
+        }
+    }
+    commands.OnReceiveMessage("1 13 1 5 h");
+    commands.OnReceiveMessage(nullptr);
+    EXPECT_TRUE(others.hints.empty());
+}
+
+TEST_F(Commands, AutomaticReplies)
+{
+    Load({{"S1F14", {Message("S1F14", "plain"), Message("S1F14", "Ack", "auto", "reply", "B 0"),
+                     Message("S1F14", "Ack2", "auto", "no", "B 1")}},
+          {"S2F18", {Message("S2F18", "no auto")}},
+          {"S1F2", {Message("S1F2", "online", "auto")}}});
+    struct Case
+    {
+        const char* list;
+        std::vector<std::string> sent;  // "S1F14 Ack" when answered
+        int systemBytes;
+    };
+    const std::vector<Case> cases = {
+        {"1 13 1 77 h {}", {"S1F14 Ack"}, 77},
+        {"1 13 0 -3 h {}", {"S1F14 Ack"}, -3},
+        {"1 14 0 7 h {}", {}, 0},
+        {"0 1 1 7 h {}", {}, 0},
+        {"2 17 1 7 h {}", {}, 0},
+        {"3 1 1 7 h {}", {}, 0},
+        {"1 0 1 7 h {}", {}, 0},
+        {"1 1 1 7 h {}", {"S1F2 online"}, 7},
+    };
+    for (const Case& c : cases) {
+        others.hints.clear();
+        const int before = fake.kest.Count("SendReply");
+        commands.OnReceiveMessage(c.list);
+        ASSERT_FALSE(others.hints.empty()) << c.list;
+        EXPECT_EQ(others.hints[0].hint, HINT_RECV_MSG) << c.list;
+        EXPECT_EQ(others.TextsOf(HINT_SEND_MSG), c.sent) << c.list;
+        EXPECT_EQ(fake.kest.Count("SendReply") - before, static_cast<int>(c.sent.size())) << c.list;
+        EXPECT_TRUE(others.TextsOf(HINT_LOG_TEXT).empty()) << "a reply that returns 0 is no failure";
+        if (!c.sent.empty()) {
+            EXPECT_EQ(fake.kest.Calls().back().wbitOrSystemBytes, c.systemBytes) << c.list;
+        }
+    }
+    const FakeKest::Call reply = fake.kest.Calls().front();
+    EXPECT_EQ(reply.stream * 100 + reply.function, 114);
+    EXPECT_EQ(reply.text, "B 0");
+
+    fake.kest.sendResult = 39016;
+    others.hints.clear();
+    commands.OnReceiveMessage("1 13 1 8 h {}");
+    EXPECT_TRUE(others.TextsOf(HINT_SEND_MSG).empty());
+    EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT), std::vector<std::string>{"答复错误：39016"});
+}
+
+TEST_F(Commands, StateNamesBecomeStateCodes)
+{
+    for (const char* name : {"state_Connect", "state_Disconnect", "state_Listen", "state_Select",
+                             "state_select", "", "whenever_State"})
+        commands.OnSecsMessage(WM_SECS_STATE, nullptr, name);
+    commands.OnCommState(nullptr);
+    EXPECT_EQ(others.TextsOf(HINT_COMM_STATE), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(others.hints[0].sender, &commands);
+}
+
+TEST_F(Commands, EnableWritesItsLineOnceAndCloseAlways)
+{
+    class StartsOnce : public FakeKest
+    {
+        int Start() override { return FakeKest::Start() == 0 && ++m_starts == 1 ? 0 : 39008; }
+        int m_starts = 0;
+    };
+    StartsOnce kest;
+    CKestHandle().Release();
+    {
+        vAutoLock guard(g_kestLock);
+        g_kestSlot.Install(&kest);
+    }
+    doc.m_config.port = 6123;
+    doc.UpdateAllViews(nullptr, ID_COMM_ENABLE);
+    commands.OnCommEnable();
+    EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT), (std::vector<std::string>{"建立通讯"}));
+    EXPECT_EQ(kest.Count("Start"), 2);
+    EXPECT_EQ(kest.Count("SetParam"), 24);
+    EXPECT_EQ(kest.Calls()[0].text, "6123");
+    EXPECT_EQ(kest.receiveUser, commands.Window());
+    EXPECT_EQ(kest.stateUser, commands.Window());
+
+    doc.UpdateAllViews(nullptr, ID_COMM_CLOSE);
+    doc.JoinCloseWorkers();
+    EXPECT_EQ(kest.Count("Release"), 1);
+    commands.OnCommClose();
+    doc.JoinCloseWorkers();
+    EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT),
+              (std::vector<std::string>{"建立通讯", "关闭通讯", "关闭通讯"}));
+}
+
+}  // namespace
