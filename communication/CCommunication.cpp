@@ -107,6 +107,11 @@ void CCommunication::Reserved2() {}
 
 int64_t CCommunication::Send(const void* data, int len)
 {
+    return SendWithin(data, len, -1, -1);
+}
+
+int64_t CCommunication::SendWithin(const void* data, int len, int stallMs, int totalMs)
+{
     CKestSocket* endpoint = nullptr;
     {
         vAutoLock guard(&m_lock);
@@ -116,7 +121,7 @@ int64_t CCommunication::Send(const void* data, int len)
         if (m_nSenders++ == 0)
             m_hNoSenders.Reset();
     }
-    const int result = endpoint->Send(data, len);
+    const int result = endpoint->SendWithin(data, len, {stallMs, totalMs});
     vAutoLock guard(&m_lock);
     if (--m_nSenders == 0)
         m_hNoSenders.Set();

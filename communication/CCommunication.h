@@ -35,6 +35,7 @@ public:
     void Reserved2() override;
     int64_t Send(const void* data, int len) override;
     int64_t RegisterCallback(const char* name, CommEventProc fn, void* user) override;
+    int64_t SendWithin(const void* data, int len, int stallMs, int totalMs) override;
 
 private:
     ~CCommunication() = default;

@@ -25,6 +25,13 @@ public:
     virtual int64_t Send(const void* data, int len) = 0;               // slot 5
     virtual int64_t RegisterCallback(const char* name, CommEventProc fn,
                                      void* user) = 0;                  // slot 6
+    // Send with time limits (ms, negative: none): a frame whose bytes make
+    // no progress for stallMs ends the session as a broken connection does;
+    // the whole call, the wait for earlier frames included, returns within
+    // totalMs (a frame cut short by it ends the session too). 0, or
+    // COMM_ERR_SEND.
+    virtual int64_t SendWithin(const void* data, int len, int stallMs,
+                               int totalMs) = 0;                       // slot 7
 
 protected:
     CCommunicationExport() = default;

@@ -17,6 +17,11 @@ int CKestSocket::Send(const void* data, int len)
     return m_handler.Send(data, len);
 }
 
+int CKestSocket::SendWithin(const void* data, int len, platform::SendLimits limits)
+{
+    return m_handler.Send(data, len, limits);
+}
+
 void CKestSocket::Stop() {}
 
 void CKestSocket::Disconnect()

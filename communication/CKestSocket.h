@@ -26,6 +26,8 @@ public:
     virtual int Start(const START_PARAM* param);
     // 0, or COMM_ERR_SEND (not sent whole, or no session).
     virtual int Send(const void* data, int len);
+    // Send within limits; a frame that stalls ends the session.
+    int SendWithin(const void* data, int len, platform::SendLimits limits);
     // Returns when the endpoint's thread and session have ended.
     virtual void Stop();
     // Ends only the current session.

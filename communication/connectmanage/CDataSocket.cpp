@@ -1,48 +1,19 @@
 #include "communication/connectmanage/CDataSocket.h"
 
 #include <sys/socket.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <mutex>
 
 #include "communication/CSocketFd.h"
 #include "communication/CommResultCodes.h"
+#include "platform/WriteWhole.h"
 #include "runtime/vAutoLock.h"
 
-namespace {
-
-// Advances the two-part message past n written bytes.
-void Advance(msghdr& message, size_t n)
-{
-    while (n > 0 && message.msg_iovlen > 0) {
-        iovec& first = message.msg_iov[0];
-        const size_t step = n < first.iov_len ? n : first.iov_len;
-        first.iov_base = static_cast<uint8_t*>(first.iov_base) + step;
-        first.iov_len -= step;
-        n -= step;
-        if (first.iov_len == 0) {
-            ++message.msg_iov;
-            --message.msg_iovlen;
-        }
-    }
-}
-
-bool WriteWhole(int fd, msghdr& message)
-{
-    while (message.msg_iovlen > 0) {
-        const ssize_t sent = ::sendmsg(fd, &message, MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent <= 0)
-            return false;
-        Advance(message, static_cast<size_t>(sent));
-    }
-    return true;
-}
-
-}  // namespace
 
 void CDataSocket::Attach(int fd)
 {
@@ -70,23 +41,38 @@ ssize_t CDataSocket::Receive(void* buffer, size_t length)
     }
 }
 
-int CDataSocket::SendFrame(const void* data, int len)
+int CDataSocket::SendFrame(const void* data, int len, platform::SendLimits limits)
 {
     if (len < 0 || (data == nullptr && len > 0))
         return COMM_ERR_SEND;
+    const auto start = std::chrono::steady_clock::now();
     const uint32_t length = static_cast<uint32_t>(len);
     uint8_t prefix[4] = {static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
                          static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
     iovec parts[2] = {{prefix, sizeof prefix}, {const_cast<void*>(data), length}};
-    msghdr message{};
-    message.msg_iov = parts;
-    message.msg_iovlen = len > 0 ? 2 : 1;
 
-    vAutoLock guard(&m_sendLock);
+    std::unique_lock<std::timed_mutex> guard(m_sendLock, std::defer_lock);
+    if (limits.totalMs < 0) {
+        guard.lock();
+    } else if (!guard.try_lock_until(start + std::chrono::milliseconds(limits.totalMs))) {
+        return COMM_ERR_SEND;  // earlier frames took all the time: nothing was written
+    } else {
+        // The wait for the lock counts against the total.
+        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+        limits.totalMs = std::max(0, limits.totalMs - static_cast<int>(waited.count()));
+    }
     const int fd = Descriptor();  // cannot be closed while m_sendLock is held
     if (fd < 0)
         return COMM_ERR_SEND;
-    return WriteWhole(fd, message) ? COMM_OK : COMM_ERR_SEND;
+    const platform::WriteResult result = platform::SendWhole(fd, parts, len > 0 ? 2 : 1, limits);
+    if (result.status == platform::WriteStatus::Written)
+        return COMM_OK;
+    // A peer that stops reading, or a frame cut short, leaves a stream that
+    // no later frame can use: the session ends as a broken one does.
+    if (result.status == platform::WriteStatus::Stalled || result.written > 0)
+        Shutdown();
+    return COMM_ERR_SEND;
 }
 
 void CDataSocket::Shutdown()
@@ -99,7 +85,7 @@ void CDataSocket::Shutdown()
 void CDataSocket::Close()
 {
     Shutdown();
-    vAutoLock send(&m_sendLock);
+    std::lock_guard<std::timed_mutex> send(m_sendLock);
     vAutoLock guard(&m_fdLock);
     CSocketFd closing(m_fd);
     m_fd = -1;

@@ -2,6 +2,10 @@
 
 #include <sys/types.h>
 
+#include <mutex>
+
+#include "platform/WriteWhole.h"
+
 #include "runtime/vCritical.h"
 
 // The connected descriptor of one session and its one owner.
@@ -14,7 +18,8 @@
 // its number never reused, under a thread that still writes to it.
 //
 // Locks: m_sendLock is held for a whole frame (a length and its frame are
-// never split) and by Close; m_fdLock guards m_fd and is held around every
+// never split) and by Close; a sender with a total limit waits for it no
+// longer than that; m_fdLock guards m_fd and is held around every
 // shutdown and close. Order: m_sendLock before m_fdLock.
 class CDataSocket {
 public:
@@ -30,7 +35,10 @@ public:
     ssize_t Receive(void* buffer, size_t length);
     // Writes the 4-byte big-endian length and the len bytes whole.
     // 0, or COMM_ERR_SEND (nothing or not all was written, or no socket).
-    int SendFrame(const void* data, int len);
+    // The wait for earlier frames counts against limits.totalMs. A frame
+    // that makes no progress for limits.stallMs, or that is cut short by
+    // the total limit, shuts the socket down: the session ends.
+    int SendFrame(const void* data, int len, platform::SendLimits limits = {});
     // Wakes every thread blocked on the socket; the descriptor stays held.
     void Shutdown();
     void Close();
@@ -38,7 +46,7 @@ public:
 private:
     int Descriptor();
 
-    vCritical m_sendLock;
+    std::timed_mutex m_sendLock;
     vCritical m_fdLock;
     int m_fd = -1;
 };

@@ -71,9 +71,9 @@ bool CHandleDataRecv::WaitSessionEnd()
     return ended;
 }
 
-int CHandleDataRecv::Send(const void* data, int len)
+int CHandleDataRecv::Send(const void* data, int len, platform::SendLimits limits)
 {
-    return m_socket.SendFrame(data, len);
+    return m_socket.SendFrame(data, len, limits);
 }
 
 void CHandleDataRecv::ThreadProc()

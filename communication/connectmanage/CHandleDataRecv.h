@@ -43,8 +43,9 @@ public:
     void Stop();
     // Waits until no receive thread runs.
     bool WaitSessionEnd();
-    // Writes one frame to the session's socket: 0 or COMM_ERR_SEND.
-    int Send(const void* data, int len);
+    // Writes one frame to the session's socket within the limits (a send
+    // that stalls ends the session): 0 or COMM_ERR_SEND.
+    int Send(const void* data, int len, platform::SendLimits limits = {});
 
 private:
     bool IsExitSet() const { return m_hExit.IsSet(); }

@@ -56,14 +56,14 @@ int CCommObject::RegisterCallback(const char* name, CommEventProc fn, void* user
     return static_cast<int>(m_pComm->RegisterCallback(name, fn, user));
 }
 
-int CCommObject::Send(const void* frame, int length)
+int CCommObject::Send(const void* frame, int length, int stallMs, int totalMs)
 {
     if (m_bReleasing.load())
         return HSMS_ERR_NO_COMM;
     std::shared_lock<std::shared_mutex> use(m_useLock);
     if (m_pComm == nullptr)
         return HSMS_ERR_NO_COMM;
-    return static_cast<int>(m_pComm->Send(frame, length));
+    return static_cast<int>(m_pComm->SendWithin(frame, length, stallMs, totalMs));
 }
 
 void CCommObject::Close()

@@ -28,7 +28,9 @@ public:
 
     int Open(START_PARAM param);
     int RegisterCallback(const char* name, CommEventProc fn, void* user);
-    int Send(const void* frame, int length);
+    // Sends one frame: stallMs without progress ends the connection, the
+    // whole send returns within totalMs (negative: no limit).
+    int Send(const void* frame, int length, int stallMs = -1, int totalMs = -1);
     void Close();
     bool HasTransport() const;
 

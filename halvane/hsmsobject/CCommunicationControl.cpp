@@ -1,32 +1,51 @@
 #include "halvane/hsmsobject/CCommunicationControl.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include "common/CommonExports.h"
 #include "halvane/commonfunc/SpinWait.h"
 #include "halvane/hsmsobject/CCommonData.h"
-#include "halvane/hsmsobject/HalvaneCodes.h"
 #include "halvane/hsmsobject/ParseIPv4.h"
-#include "platform/Thread.h"
+#include "platform/TickCount.h"
 #include "runtime/vAutoLock.h"
 
 namespace {
 
 constexpr int kHeaderLength = static_cast<int>(sizeof(HSMS_HEADER));
-// A synchronous wait ends this long after T3 even if its deadline got lost.
+// A synchronous send ends this long after T3 at the latest, counted from its
+// call, whatever its send or its deadline do.
 constexpr int kWaitGraceMs = 1000;
-// How long a dispatcher with nothing to do waits for the next frame.
-constexpr int kDispatcherIdleMs = 2000;
+
+// The engine whose transport callback runs on this thread: a synchronous
+// send made here could never read its reply.
+thread_local const CCommunicationControl* t_reading = nullptr;
+
+class ReadingScope {
+public:
+    explicit ReadingScope(const CCommunicationControl* engine) : m_previous(t_reading)
+    {
+        t_reading = engine;
+    }
+    ~ReadingScope() { t_reading = m_previous; }
+    ReadingScope(const ReadingScope&) = delete;
+    ReadingScope& operator=(const ReadingScope&) = delete;
+
+private:
+    const CCommunicationControl* m_previous;
+};
 
 void CommReceiveCallback(const char* eventName, const void* param1, const void* param2,
                          int length, void* user)
 {
     if (eventName == nullptr || user == nullptr || std::strcmp(eventName, "whenever_Receive") != 0)
         return;
+    auto* engine = static_cast<CCommunicationControl*>(user);
+    ReadingScope reading(engine);
     // Nothing may escape into the transport's thread.
     try {
-        static_cast<CCommunicationControl*>(user)->OnReceive(param1, param2, length);
+        engine->OnReceive(param1, param2, length);
     } catch (...) {
     }
 }
@@ -36,9 +55,10 @@ void CommStateCallback(const char* eventName, const void* param1, const void* pa
 {
     if (eventName == nullptr || user == nullptr || std::strcmp(eventName, "whenever_State") != 0)
         return;
+    auto* engine = static_cast<CCommunicationControl*>(user);
+    ReadingScope reading(engine);
     try {
-        static_cast<CCommunicationControl*>(user)->OnCommState(
-            eventName, param1, static_cast<const char*>(param2));
+        engine->OnCommState(eventName, param1, static_cast<const char*>(param2));
     } catch (...) {
     }
 }
@@ -55,25 +75,45 @@ std::unique_ptr<CMyString> MakeFrame(const HSMS_HEADER& header, const void* body
     return frame;
 }
 
+// The kind of transaction a reply answers: the SType of its request.
+uint8_t RequestKind(const HSMS_HEADER& reply)
+{
+    return reply.sType == STYPE_DATA ? STYPE_DATA : static_cast<uint8_t>(reply.sType - 1);
+}
+
+// Peers send S9 error messages with system bytes of their own: one that
+// answers no transaction is a message for the user.
+bool IsStream9(const HSMS_HEADER& header)
+{
+    return header.sType == STYPE_DATA && (header.headerByte2 & 0x7F) == 9;
+}
+
+int RemainingMs(uint64_t start, int limitMs)
+{
+    const uint64_t spent = platform::TickCount() - start;
+    return spent >= static_cast<uint64_t>(limitMs) ? 0 : limitMs - static_cast<int>(spent);
+}
+
 }  // namespace
 
 CCommunicationControl::CCommunicationControl()
 {
-    InstallPendingCheck();
+    Initialise();
 }
 
 CCommunicationControl::CCommunicationControl(CCommunicationExport* transport)
     : m_commObject(transport)
 {
-    InstallPendingCheck();
+    Initialise();
 }
 
-// New system bytes skip those whose transaction is still open.
-void CCommunicationControl::InstallPendingCheck()
+void CCommunicationControl::Initialise()
 {
+    // New system bytes skip those whose transaction is still open.
     m_param.SetPendingCheck([this](uint32_t systemBytes) {
-        return m_timerUser.IsPending(systemBytes);
+        return m_transactions.IsPending(systemBytes);
     });
+    m_transactions.NewConnection(m_nConnection.load(), false);
 }
 
 CCommunicationControl::~CCommunicationControl()
@@ -149,13 +189,19 @@ void CCommunicationControl::RegisterCallback(const char* name, HsmsEventProc fn,
 
 void CCommunicationControl::Release()
 {
-    m_hDispatchStop.Set();
-    m_messageQueue.Interrupt();
-    // Closing first wakes any sender blocked in the transport; only then is
+    m_dispatcher.Interrupt();
+    // A callback waiting for a reply returns now; closing the transport then
+    // wakes any sender blocked in it, so every callback can end. Only then is
     // the transport object destroyed, and sends return "no transport".
+    EndTransactions();
     m_commObject.Release();
-    std::lock_guard<std::mutex> guard(m_dispatcherLock);
-    platform::JoinThread(m_dispatcher);
+    EndTransactions();
+    m_dispatcher.Join();
+}
+
+void CCommunicationControl::EndTransactions()
+{
+    m_transactions.NewConnection(m_nConnection.fetch_add(1) + 1, true);
 }
 
 // ---------------------------------------------------------------- send path
@@ -170,11 +216,20 @@ int CCommunicationControl::SendPlain(const HSMS_HEADER& header, const CMyString&
     return SendHsmsMessage(header, body);
 }
 
-int CCommunicationControl::SendFrame(const HSMS_HEADER* header, const void* data, int length)
+int CCommunicationControl::CheckBody(const void* data, int length)
 {
-    if (header == nullptr || length < 0 || length > kMaxBodyLength)
+    if (length < 0 || (data == nullptr && length > 0))
         return HSMS_ERR_NULL_PARAM;
-    vAutoLock guard(&m_param.m_sendLock);
+    return length > kMaxBodyLength ? HSMS_ERR_BODY_TOO_LARGE : 0;
+}
+
+int CCommunicationControl::SendFrame(const HSMS_HEADER* header, const void* data, int length,
+                                     int totalMs)
+{
+    if (header == nullptr || length < 0)
+        return HSMS_ERR_NULL_PARAM;
+    if (length > kMaxBodyLength)
+        return HSMS_ERR_BODY_TOO_LARGE;
     auto* block = static_cast<unsigned char*>(common_malloc(int64_t{length} + kHeaderLength));
     if (block == nullptr)
         return HSMS_ERR_NO_MEMORY;
@@ -183,100 +238,81 @@ int CCommunicationControl::SendFrame(const HSMS_HEADER* header, const void* data
         std::memcpy(block + kHeaderLength, data, static_cast<size_t>(length));
     else if (length > 0)
         std::memset(block + kHeaderLength, 0, static_cast<size_t>(length));
-    const int result = SendRaw(block, length + kHeaderLength);
+    const int result = SendRaw(block, length + kHeaderLength, totalMs);
     common_free(block);
     return result;
 }
 
-int CCommunicationControl::SendRaw(const void* frame, int length)
+int CCommunicationControl::SendRaw(const void* frame, int length, int totalMs)
 {
-    vAutoLock guard(&m_param.m_sendLock);
-    return m_commObject.Send(frame, length);
+    const int result = m_commObject.Send(frame, length, m_param.m_nT8.load(), totalMs);
+    // The send may have ended the connection: a reader paused at the
+    // high-water mark must go on to see the end.
+    if (result != 0)
+        m_dispatcher.WakeReader();
+    return result;
 }
 
 // ---------------------------------------------------------------- transactions
 
-void CCommunicationControl::AddDeadline(uint32_t systemBytes, int timeoutMs,
-                                        platform::ManualResetEvent* event)
-{
-    m_timerUser.AddTimer(systemBytes, timeoutMs, event);
-}
-
-bool CCommunicationControl::RemoveDeadline(uint32_t systemBytes)
-{
-    return m_timerUser.RemoveTimer(systemBytes);
-}
-
-// An asynchronous transaction: a deadline without event, armed before the
-// message leaves so that its reply always finds it.
+// An asynchronous transaction, armed before the message leaves so that its
+// reply always finds it; a failed send leaves none open.
 int CCommunicationControl::SendWithTimer(const HSMS_HEADER& header, const CMyString& body)
 {
     const uint32_t systemBytes = header.GetSystemBytes();
-    ArmTransaction(m_param.m_nT3, systemBytes);
+    const uint64_t token = m_transactions.OpenAsync(systemBytes, header.sType, m_param.m_nT3);
     const int result = SendHsmsMessage(header, body);
     if (result != 0)
-        RemoveDeadline(systemBytes);
+        m_transactions.Abort(systemBytes, token);
     return result;
 }
 
-void CCommunicationControl::ArmTransaction(int timeoutMs, uint32_t systemBytes)
-{
-    AddDeadline(systemBytes, timeoutMs, nullptr);
-}
-
-// A synchronous transaction. Whatever ends it (reply, T3, Reject.req, a
-// failed send), the deadline, the waiter and any stored reply are gone when
-// it returns, so a later transaction with the same system bytes starts clean.
+// A synchronous transaction: returns by T3 + 1 s from its call, with the
+// reply, the send's error, 39020 (T3), 39022 (Reject.req) or 39025 (the
+// connection ended).
 int CCommunicationControl::Transact(const HSMS_HEADER& header, const CMyString& body,
                                     HSMS_HEADER* replyHeader, CMyString* replyBody)
 {
+    const uint64_t start = platform::TickCount();
+    if (t_reading == this)
+        return HSMS_ERR_SYNC_ON_RECEIVE_THREAD;
     const uint32_t systemBytes = header.GetSystemBytes();
     const int timeoutMs = m_param.m_nT3;
+    const int limitMs = timeoutMs + kWaitGraceMs;
     platform::ManualResetEvent timeoutEvent;
     platform::ManualResetEvent replyEvent;
-    AddDeadline(systemBytes, timeoutMs, &timeoutEvent);
-    const bool registered = m_waiterTable.Add(systemBytes, &replyEvent);
+    CTransactionTable::Sync sync;
+    if (!m_transactions.OpenSync(systemBytes, header.sType, timeoutMs, &timeoutEvent, &replyEvent,
+                                 &sync))
+        return COMM_ERR_SEND;  // no session connected: nothing to send on
 
-    const int sent = SendHsmsMessage(header, body);
+    const int sent = SendFrame(&header, body.GetData(), body.GetLength(), limitMs);
     if (sent == 0) {
+        CDispatcher::ReplyWait readerGoesOn(m_dispatcher);
         SpinWait([&] { return replyEvent.IsSet(); }, kHandOverSpin);
-        WaitReply(timeoutEvent, replyEvent, timeoutMs + kWaitGraceMs);
+        platform::ManualResetEvent::WaitAny({&timeoutEvent, &replyEvent},
+                                            RemainingMs(start, limitMs));
     }
-
-    // After RemoveDeadline the timer holds no pointer to timeoutEvent. The
-    // waiter is taken either here, and then nobody sets replyEvent, or by
-    // DeliverReply or CancelTransaction, which set it right after releasing
-    // m_transactionLock: then this frame must wait for that Set.
-    RemoveDeadline(systemBytes);
     CMyString frame(0);
-    bool answered = false;
-    bool takenByOther = false;
-    {
-        std::lock_guard<std::mutex> guard(m_transactionLock);
-        platform::ManualResetEvent* own = nullptr;
-        takenByOther = registered && !m_waiterTable.Take(systemBytes, &own);
-        answered = m_replyTable.Take(systemBytes, &frame);
-    }
-    if (takenByOther)
-        replyEvent.Wait(-1);
+    const auto outcome = m_transactions.CloseSync(systemBytes, sync, replyEvent, &frame);
     if (sent != 0)
         return sent;
-    if (!answered)
-        return replyEvent.IsSet() ? HSMS_ERR_NO_REPLY : HSMS_ERR_T3_TIMEOUT;
-
+    switch (outcome) {
+    case CTransactionTable::Outcome::TimedOut:
+        return HSMS_ERR_T3_TIMEOUT;
+    case CTransactionTable::Outcome::Rejected:
+        return HSMS_ERR_NO_REPLY;
+    case CTransactionTable::Outcome::ConnectionEnded:
+        return HSMS_ERR_CONNECTION_ENDED;
+    case CTransactionTable::Outcome::Answered:
+        break;
+    }
     const int bodyLength = frame.GetLength() - kHeaderLength;
     std::memcpy(replyHeader, frame.GetData(), kHeaderLength);
     replyBody->Resize(0);
     if (bodyLength > 0)
         replyBody->Append(frame.GetData() + kHeaderLength, bodyLength);
     return 0;
-}
-
-// True when the reply event ended the wait; the timeout event wins a tie.
-bool CCommunicationControl::WaitReply(platform::ManualResetEvent& timeoutEvent,
-                                      platform::ManualResetEvent& replyEvent, int limitMs)
-{
-    return platform::ManualResetEvent::WaitAny({&timeoutEvent, &replyEvent}, limitMs) == 1;
 }
 
 bool CCommunicationControl::IsReply(const HSMS_HEADER& header)
@@ -300,39 +336,9 @@ bool CCommunicationControl::IsReply(const HSMS_HEADER& header)
     }
 }
 
-// Removing the deadline decides the transaction: of expiry, reply and
-// cancellation only the first to remove it acts.
-bool CCommunicationControl::IsStaleReply(uint32_t systemBytes)
-{
-    return !RemoveDeadline(systemBytes);
-}
-
-// The event is set after the lock is released, so that the woken sender does
-// not block on it at once; Transact waits for the Set (see there).
-bool CCommunicationControl::DeliverReply(uint32_t systemBytes, const CMyString& frame)
-{
-    platform::ManualResetEvent* event = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(m_transactionLock);
-        if (!m_waiterTable.Take(systemBytes, &event) || event == nullptr)
-            return false;
-        m_replyTable.Put(systemBytes, frame);
-    }
-    event->Set();
-    return true;
-}
-
 void CCommunicationControl::CancelTransaction(uint32_t systemBytes)
 {
-    if (!RemoveDeadline(systemBytes))
-        return;
-    platform::ManualResetEvent* event = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(m_transactionLock);
-        if (!m_waiterTable.Take(systemBytes, &event) || event == nullptr)
-            return;
-    }
-    event->Set();
+    m_transactions.Cancel(systemBytes);
 }
 
 // ---------------------------------------------------------------- receive path
@@ -345,68 +351,43 @@ void CCommunicationControl::OnReceive(const void* header, const void* body, int 
         length = 0;
     HSMS_HEADER received;
     std::memcpy(&received, header, kHeaderLength);
-    const uint32_t systemBytes = received.GetSystemBytes();
     const uint64_t connection = m_nConnection.load();
 
-    std::unique_ptr<CMyString> frame;
+    std::unique_ptr<CMyString> frame = MakeFrame(received, body, length);
     if (IsReply(received)) {
-        if (IsStaleReply(systemBytes))
+        switch (m_transactions.MatchReply(received.GetSystemBytes(), RequestKind(received),
+                                          connection, *frame)) {
+        case CTransactionTable::Match::ToWaiter:
             return;
-        frame = MakeFrame(received, body, length);
-        if (DeliverReply(systemBytes, *frame))
-            return;
+        case CTransactionTable::Match::Async:
+            break;
+        case CTransactionTable::Match::None:
+            if (!IsStream9(received))
+                return;  // an unmatched reply is dropped
+            break;
+        }
     }
-    if (frame == nullptr)
-        frame = MakeFrame(received, body, length);
-    if (m_messageQueue.Push(std::move(frame), connection))
-        StartDispatcher();
+    m_dispatcher.Push(std::move(frame), connection);
 }
 
 void CCommunicationControl::OnCommState(const char* eventName, const void* text,
                                         const char* stateName)
 {
-    m_nConnection.fetch_add(1);
+    const uint64_t connection = m_nConnection.fetch_add(1) + 1;
+    const bool connected = stateName != nullptr && std::strcmp(stateName, "state_Connect") == 0;
+    m_transactions.NewConnection(connection, !connected);
     OnState(eventName, static_cast<const char*>(text), stateName);
 }
 
 // ---------------------------------------------------------------- dispatch
 
-// Called by the receive thread when the queue had no dispatcher at work. The
-// previous dispatcher has already left its loop, so joining it is short.
-void CCommunicationControl::StartDispatcher()
+// Frames queued under an earlier connection are not dispatched.
+void CCommunicationControl::DispatchQueued(const CMyString& frame, uint64_t connection)
 {
-    std::lock_guard<std::mutex> guard(m_dispatcherLock);
-    platform::JoinThread(m_dispatcher);
-    if (m_hDispatchStop.IsSet()) {
-        m_messageQueue.DispatcherGone();
+    if (connection != m_nConnection.load())
         return;
-    }
-    m_nDispatcherCount.fetch_add(1);
-    if (!platform::StartThread(m_dispatcher, [this] { DispatchThread(); })) {
-        // The frames stay queued for the next dispatcher.
-        m_nDispatcherCount.fetch_sub(1);
-        m_messageQueue.DispatcherGone();
-    }
-}
-
-void CCommunicationControl::DispatchThread()
-{
-    std::unique_ptr<CMyString> frame;
-    uint64_t connection = 0;
-    for (;;) {
-        if (m_hDispatchStop.IsSet()) {
-            m_messageQueue.DispatcherGone();
-            break;
-        }
-        if (!m_messageQueue.Pop(&frame, &connection, kDispatcherIdleMs))
-            break;
-        if (connection == m_nConnection.load()) {
-            m_nDispatchedConnection.store(connection);
-            DispatchFrame(*frame);
-        }
-        frame.reset();
-    }
-    m_nDispatcherCount.fetch_sub(1);
+    m_nDispatchedConnection.store(connection);
+    DispatchFrame(frame);
 }
 
 void CCommunicationControl::DispatchFrame(const CMyString& frame)

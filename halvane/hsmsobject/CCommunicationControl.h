@@ -3,8 +3,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "communication/CCommunicationExport.h"
 #include "halvane/CHalvaneExport.h"
@@ -12,30 +10,32 @@
 #include "halvane/commonfunc/HSMS_HEADER.h"
 #include "halvane/commonfunc/timer/CLoopTimerUser.h"
 #include "halvane/hsmsobject/CCommObject.h"
-#include "halvane/hsmsobject/CMessageQueue.h"
-#include "halvane/hsmsobject/CReplyTable.h"
-#include "halvane/hsmsobject/CWaiterTable.h"
+#include "halvane/hsmsobject/CDispatcher.h"
+#include "halvane/hsmsobject/CTransactionTable.h"
+#include "halvane/hsmsobject/HalvaneCodes.h"
 #include "platform/Event.h"
 #include "runtime/CMyString.h"
 
-// The core of an engine object: one transport, the send path, reply matching
-// and transactions, the received-frame queue and its dispatcher, Release.
+// The core of an engine object: one transport, the send path, Start and
+// Release; it owns the open transactions (CTransactionTable) and the
+// received-frame queue with its dispatcher (CDispatcher).
 //
 // Threads:
 // - user threads: Start, SetParam, RegisterCallback, sends, Release;
 // - Communication's receive thread: OnReceive; its threads and the releasing
-//   thread: OnCommState;
-// - the dispatcher thread (at most one at a time): Dispatch; it is started
-//   by the receive thread when frames arrive and none is at work, and ends
-//   when the queue has stayed empty for a while or Release begins;
+//   thread: OnCommState. A synchronous send on the receive thread (from a
+//   state callback) fails at once: only that thread could read its reply;
+// - the dispatcher thread (at most one at a time): Dispatch;
 // - the process timer's thread sets the timeout events of transactions;
 // - the session layer's linktest thread sends.
-// Locks: m_param.m_startLock for the run state at Start; m_param.m_sendLock
-// for one frame; each table's own lock for one operation; m_transactionLock
-// pairs a waiter with its stored reply (DeliverReply, CancelTransaction and
-// the end of Transact), so a reply is either taken by its waiter or never
-// stored; m_dispatcherLock guards m_dispatcher. No lock is held while
-// Dispatch, OnState or a user callback runs.
+// Locks: m_param.m_startLock for the run state at Start; the transport keeps
+// frames whole (the engine holds no lock of its own across a send); the
+// transaction table and the dispatcher have their own. No lock of this class
+// is held while Dispatch, OnState or a user callback runs.
+//
+// Every send has a time limit: a frame whose bytes make no progress for T8
+// ends the connection as a broken one does, and a synchronous send returns
+// by T3 + 1 s from its call whatever the send does.
 class CCommunicationControl : public CHalvaneExport {
 public:
     CCommunicationControl(const CCommunicationControl&) = delete;
@@ -43,8 +43,9 @@ public:
 
     int64_t Start() override;
     int64_t SetParam(const char* key, const char* value) override;
-    // Stops dispatching, closes and releases the transport, waits for the
-    // dispatcher. No callback runs after it returns. Idempotent.
+    // Stops dispatching, ends the open transactions, closes and releases the
+    // transport (a blocked send returns), waits for the dispatcher. No
+    // callback runs after it returns. Idempotent.
     void Release() override;
     void RegisterCallback(const char* name, HsmsEventProc fn, void* user) override;
 
@@ -54,22 +55,20 @@ public:
     virtual void Dispatch(HSMS_HEADER header, const void* body, int length);
     virtual void OnState(const char* eventName, const char* text, const char* stateName);
 
-    // Send path: one frame of header and body under the send lock.
+    // Send path: one frame of header and body. totalMs bounds the whole
+    // send (negative: only T8 does).
     int SendHsmsMessage(const HSMS_HEADER& header, const CMyString& body);
     int SendPlain(const HSMS_HEADER& header, const CMyString& body);
-    int SendFrame(const HSMS_HEADER* header, const void* data, int length);
-    int SendRaw(const void* frame, int length);
+    int SendFrame(const HSMS_HEADER* header, const void* data, int length, int totalMs = -1);
+    int SendRaw(const void* frame, int length, int totalMs = -1);
+    // 0, HSMS_ERR_NULL_PARAM or HSMS_ERR_BODY_TOO_LARGE.
+    static int CheckBody(const void* data, int length);
 
-    // Transactions: see CCommunicationControl.cpp.
+    // Transactions.
     int SendWithTimer(const HSMS_HEADER& header, const CMyString& body);
-    void ArmTransaction(int timeoutMs, uint32_t systemBytes);
     int Transact(const HSMS_HEADER& header, const CMyString& body, HSMS_HEADER* replyHeader,
                  CMyString* replyBody);
-    bool WaitReply(platform::ManualResetEvent& timeoutEvent,
-                   platform::ManualResetEvent& replyEvent, int limitMs);
     static bool IsReply(const HSMS_HEADER& header);
-    bool IsStaleReply(uint32_t systemBytes);
-    bool DeliverReply(uint32_t systemBytes, const CMyString& frame);
     void CancelTransaction(uint32_t systemBytes);
 
     // Called by the transport on its threads.
@@ -88,33 +87,30 @@ protected:
     // The connection of the frame the dispatcher is handling now.
     uint64_t DispatchedConnection() const { return m_nDispatchedConnection.load(); }
 
+private:
+    // First member: built before and destroyed after everything that keeps
+    // deadlines keyed by this object's serial in the process timer.
+    CLoopTimerUser m_timerUser;
+
+protected:
     CHsmsParam m_param;
     CCommObject m_commObject;
-    CWaiterTable m_waiterTable;
-    CReplyTable m_replyTable;
-    platform::ManualResetEvent m_hDispatchStop;
-    CMessageQueue m_messageQueue;
-    std::atomic<long> m_nDispatcherCount{0};
+    CTransactionTable m_transactions{m_timerUser};
+    CDispatcher m_dispatcher{[this](const CMyString& frame, uint64_t connection) {
+        DispatchQueued(frame, connection);
+    }};
 
 private:
-    void InstallPendingCheck();
+    void Initialise();
     void SetRunState(int state);
     int RegisterCommCallbacks();
-    void StartDispatcher();
-    void DispatchThread();
+    void EndTransactions();
+    void DispatchQueued(const CMyString& frame, uint64_t connection);
     void DispatchFrame(const CMyString& frame);
-    void AddDeadline(uint32_t systemBytes, int timeoutMs, platform::ManualResetEvent* event);
-    bool RemoveDeadline(uint32_t systemBytes);
 
-    std::mutex m_transactionLock;
-    std::mutex m_dispatcherLock;
-    std::thread m_dispatcher;
     std::atomic<uint64_t> m_nConnection{1};
     std::atomic<uint64_t> m_nDispatchedConnection{0};
-    // Last member: this object stays a user of the process timer, keying its
-    // deadlines by its own serial, until everything else has gone.
-    CLoopTimerUser m_timerUser;
 };
 
 // Largest body a send accepts: what our own receiver takes in.
-constexpr int kMaxBodyLength = 64 * 1024 * 1024;
+constexpr int kMaxBodyLength = kMaxHsmsBodyLength;

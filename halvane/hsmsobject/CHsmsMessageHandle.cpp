@@ -134,12 +134,20 @@ void CHsmsMessageHandle::OnSelectReq(HSMS_HEADER header)
     if (!Select())
         return;
     SendPlain(MakeSelectRsp(header, 0), EmptyBody());
-    ReportState("state_Select");
+    ReportSelect();
 }
 
 void CHsmsMessageHandle::OnSelectRsp(HSMS_HEADER header)
 {
     if (header.headerByte3 != 0 || !Select())
+        return;
+    ReportSelect();
+}
+
+void CHsmsMessageHandle::ReportSelect()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_stateLock);
+    if (DispatchedConnection() != CurrentConnection())
         return;
     ReportState("state_Select");
 }
@@ -190,9 +198,10 @@ void CHsmsMessageHandle::OnState(const char*, const char* text, const char* stat
         // The active side selects; the passive side waits for the peer.
         if (!m_param.m_bPassiveMode.load())
             SendWithTimer(MakeSelectReq(m_param.NextSystemBytes()), EmptyBody());
-    } else {
-        DropSession();
     }
+    std::lock_guard<std::recursive_mutex> guard(m_stateLock);
+    if (name != "state_Connect")
+        DropSession();
     CallCallback("whenever_State", text, text == nullptr ? 0 : static_cast<int>(std::strlen(text)),
                  name.c_str(), static_cast<int>(name.size()));
 }
@@ -232,10 +241,20 @@ void CHsmsMessageHandle::LinktestThread()
             break;
         if (!enable.IsSet())
             continue;
-        if (m_param.m_nIdleTime.fetch_add(m_timing.stepMs) + m_timing.stepMs < m_timing.periodMs)
-            continue;
-        m_param.m_nIdleTime.store(0);
-        SendWithTimer(MakeLinktestReq(m_param.NextSystemBytes()), EmptyBody());
+        // Nothing may end the process from this thread: a step that fails
+        // (out of memory) is skipped, the next one tries again.
+        try {
+            LinktestStep();
+        } catch (...) {
+        }
     }
     m_param.m_hLinktestOver.Set();
+}
+
+void CHsmsMessageHandle::LinktestStep()
+{
+    if (m_param.m_nIdleTime.fetch_add(m_timing.stepMs) + m_timing.stepMs < m_timing.periodMs)
+        return;
+    m_param.m_nIdleTime.store(0);
+    SendWithTimer(MakeLinktestReq(m_param.NextSystemBytes()), EmptyBody());
 }

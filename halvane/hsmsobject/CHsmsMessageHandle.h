@@ -23,8 +23,14 @@ struct LinktestTiming {
 // releasing thread; LinktestThread on its own thread. m_sessionLock makes
 // each change of the selected flag and of linktest enabling one step with the
 // check that the frame still belongs to the current connection; it is never
-// held while sending or calling back. The selected flag and the idle time are
-// atomics in m_param.
+// held while sending or calling back. m_stateLock makes each report of a
+// state to the user one step with the check that its connection is still
+// the current one, so the user hears the states of one connection in the
+// order they happened: never "state_Select" after the "state_Disconnect" of
+// its connection. It is held while the state callback runs (never while a
+// frame is read); a synchronous send there returns at once when the
+// connection ends. The selected flag and the idle time are atomics in
+// m_param.
 class CHsmsMessageHandle : public CCommunicationControl {
 public:
     ~CHsmsMessageHandle() override;
@@ -58,8 +64,13 @@ private:
     // Selects the session unless the frame's connection has ended meanwhile.
     bool Select();
     void DropSession();
+    // Reports "state_Select" unless the dispatched frame's connection has
+    // ended meanwhile.
+    void ReportSelect();
+    void LinktestStep();
 
     const LinktestTiming m_timing;
     std::mutex m_sessionLock;
+    std::recursive_mutex m_stateLock;
     std::thread m_linktest;
 };

@@ -8,13 +8,6 @@
 
 namespace {
 
-// What a caller may hand to a send: a body our own receiver would accept,
-// and data behind every byte it claims.
-bool IsValidBody(const void* data, int len)
-{
-    return len >= 0 && len <= kMaxBodyLength && (data != nullptr || len == 0);
-}
-
 CMyString CopyBody(const void* data, int len)
 {
     CMyString body(len > 0 ? len : 1);
@@ -39,8 +32,8 @@ void CHsmsOusideInterface::Release()
 
 int64_t CHsmsOusideInterface::SendReply(HSMS_MSG_HEAD head, const void* data, int len)
 {
-    if (!IsValidBody(data, len))
-        return HSMS_ERR_NULL_PARAM;
+    if (const int code = CheckBody(data, len); code != 0)
+        return code;
     const HSMS_HEADER header =
         MakeDataHeader(head.stream, head.function, static_cast<int>(head.GetSystemBytes()), false,
                        m_param.m_nDeviceID.load());
@@ -58,8 +51,10 @@ HSMS_HEADER CHsmsOusideInterface::PrepareRequest(HSMS_MSG_HEAD* head)
 
 int64_t CHsmsOusideInterface::SendAsync(HSMS_MSG_HEAD* head, const void* data, int len)
 {
-    if (head == nullptr || !IsValidBody(data, len))
+    if (head == nullptr)
         return HSMS_ERR_NULL_PARAM;
+    if (const int code = CheckBody(data, len); code != 0)
+        return code;
     const HSMS_HEADER header = PrepareRequest(head);
     return SendWithTimer(header, CopyBody(data, len));
 }
@@ -68,8 +63,10 @@ int64_t CHsmsOusideInterface::SendSync(HSMS_MSG_HEAD* head, const void* data, in
                                        HSMS_MSG_HEAD* replyHead, void** replyData,
                                        int* replyLen)
 {
-    if (head == nullptr || replyHead == nullptr || !IsValidBody(data, len))
+    if (head == nullptr || replyHead == nullptr)
         return HSMS_ERR_NULL_PARAM;
+    if (const int code = CheckBody(data, len); code != 0)
+        return code;
     const HSMS_HEADER header = PrepareRequest(head);
     HSMS_HEADER replyHeader;
     CMyString replyBody(1);

@@ -10,6 +10,7 @@ bool CMessageQueue::Push(std::unique_ptr<CMyString> frame, uint64_t connection)
     bool wake = false;
     {
         std::lock_guard<std::mutex> guard(m_lock);
+        m_nBytes += static_cast<size_t>(frame->GetLength());
         m_frames.push(Entry{std::move(frame), connection});
         m_nFrames.store(m_frames.size());
         if (!m_bDispatching) {
@@ -36,12 +37,19 @@ bool CMessageQueue::Pop(std::unique_ptr<CMyString>* frame, uint64_t* connection,
     }
     if (m_frames.empty()) {
         m_bDispatching = false;
+        guard.unlock();
+        m_room.notify_all();
         return false;
     }
     *frame = std::move(m_frames.front().frame);
     *connection = m_frames.front().connection;
     m_frames.pop();
     m_nFrames.store(m_frames.size());
+    m_nBytes -= static_cast<size_t>((*frame)->GetLength());
+    const bool room = m_nBytes < kLowWaterBytes && m_frames.size() < kLowWaterFrames;
+    guard.unlock();
+    if (room)
+        m_room.notify_all();
     return true;
 }
 
@@ -52,12 +60,59 @@ void CMessageQueue::Interrupt()
         m_bInterrupted = true;
     }
     m_frameQueued.notify_all();
+    m_room.notify_all();
 }
 
 void CMessageQueue::DispatcherGone()
 {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_bDispatching = false;
+    }
+    m_room.notify_all();
+}
+
+void CMessageQueue::WaitForRoom()
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    if (m_nBytes < kHighWaterBytes && m_frames.size() < kHighWaterFrames)
+        return;
+    const uint64_t wakeups = m_nReaderWakeups;
+    m_room.wait(guard, [&] {
+        return (m_nBytes < kLowWaterBytes && m_frames.size() < kLowWaterFrames) ||
+               m_bInterrupted || !m_bDispatching || m_nReplyWaits > 0 ||
+               m_nReaderWakeups != wakeups;
+    });
+}
+
+void CMessageQueue::WakeReader()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        ++m_nReaderWakeups;
+    }
+    m_room.notify_all();
+}
+
+void CMessageQueue::ReplyWaitBegin()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        ++m_nReplyWaits;
+    }
+    m_room.notify_all();
+}
+
+void CMessageQueue::ReplyWaitEnd()
+{
     std::lock_guard<std::mutex> guard(m_lock);
-    m_bDispatching = false;
+    --m_nReplyWaits;
+}
+
+size_t CMessageQueue::QueuedBytes()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_nBytes;
 }
 
 bool CMessageQueue::IsEmpty()

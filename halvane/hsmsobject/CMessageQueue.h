@@ -16,11 +16,28 @@
 // dispatcher that finds the queue empty polls it briefly, then waits a while
 // for the next frame before it stops counting as at work: a thread started
 // per frame would cost more than the whole exchange.
-// Any thread; m_lock guards every member but the condition variable, which
-// is notified after m_lock is released so that the woken dispatcher does not
+//
+// The queue is bounded by a high-water mark of kHighWaterBytes queued bytes
+// or kHighWaterFrames frames, whichever comes first: above it the receive
+// thread (WaitForRoom) stops reading until the dispatcher has drained the
+// queue below the low-water mark (kLowWaterBytes and kLowWaterFrames), so
+// that TCP flow control slows the peer. Nothing is dropped or reordered.
+// The reader also goes on when the queue is interrupted (release), when
+// WakeReader is called (a send broke the connection: the reader must see its
+// end), when no dispatcher is at work, and while the dispatcher itself waits
+// for a reply that only the reader can bring (bounded by T3). Memory held by
+// queued frames thus stays below the high-water mark plus one frame.
+//
+// Any thread; m_lock guards every member but the condition variables, which
+// are notified after m_lock is released so that the woken thread does not
 // block on it at once.
 class CMessageQueue {
 public:
+    static constexpr size_t kHighWaterBytes = 16u * 1024u * 1024u;
+    static constexpr size_t kHighWaterFrames = 1024;
+    static constexpr size_t kLowWaterBytes = kHighWaterBytes / 2;
+    static constexpr size_t kLowWaterFrames = kHighWaterFrames / 2;
+
     CMessageQueue() = default;
     CMessageQueue(const CMessageQueue&) = delete;
     CMessageQueue& operator=(const CMessageQueue&) = delete;
@@ -39,6 +56,16 @@ public:
     void DispatcherGone();
     bool IsEmpty();
 
+    // Receive thread: returns at once below the high-water mark, else once
+    // the queue has drained below the low-water mark (or see above).
+    void WaitForRoom();
+    // Lets a reader waiting in WaitForRoom go on for one more frame.
+    void WakeReader();
+    // The dispatcher waits for a reply (Begin) or no longer (End).
+    void ReplyWaitBegin();
+    void ReplyWaitEnd();
+    size_t QueuedBytes();
+
 private:
     struct Entry {
         std::unique_ptr<CMyString> frame;
@@ -48,6 +75,10 @@ private:
     bool m_bDispatching = false;
     bool m_bWaiting = false;  // the dispatcher waits in Pop
     bool m_bInterrupted = false;
+    size_t m_nBytes = 0;            // bytes of the frames in m_frames
+    uint64_t m_nReaderWakeups = 0;  // WakeReader calls
+    int m_nReplyWaits = 0;          // the dispatcher waits for a reply
+    std::condition_variable m_room;
     std::atomic<size_t> m_nFrames{0};  // m_frames.size(), polled without m_lock
     std::mutex m_lock;
     std::condition_variable m_frameQueued;

@@ -11,4 +11,17 @@ enum HalvaneCode : int {
     HSMS_ERR_NO_MEMORY = 39016,
     HSMS_ERR_T3_TIMEOUT = 39020,
     HSMS_ERR_NO_REPLY = 39022,
+    // A synchronous send on the thread that would have to read its reply:
+    // the transport's receive thread, which raises "state_Connect" and a
+    // peer's "state_Disconnect". Nothing was sent.
+    HSMS_ERR_SYNC_ON_RECEIVE_THREAD = 39023,
+    // The body is larger than one message can carry (kMaxHsmsBodyLength).
+    HSMS_ERR_BODY_TOO_LARGE = 39024,
+    // The connection ended before the reply came; no later connection can
+    // answer the transaction.
+    HSMS_ERR_CONNECTION_ENDED = 39025,
 };
+
+// Largest body of one message: what a receiver takes in (a frame of
+// 64 MiB + 10 bytes).
+constexpr int kMaxHsmsBodyLength = 64 * 1024 * 1024;

@@ -134,6 +134,7 @@ TEST(TransportInterface, SlotsStandInTheirFixedOrder)
     EXPECT_EQ(SlotOf(&CCommunicationExport::Reserved2), 4);
     EXPECT_EQ(SlotOf(&CCommunicationExport::Send), 5);
     EXPECT_EQ(SlotOf(&CCommunicationExport::RegisterCallback), 6);
+    EXPECT_EQ(SlotOf(&CCommunicationExport::SendWithin), 7);
 }
 
 TEST(TransportInterface, StartRecordLayout)

@@ -96,21 +96,27 @@ TEST(Lifecycle, InvalidSendArgumentsAreRefused)
     struct Case {
         const char* name;
         int64_t result;
+        int64_t expected = HSMS_ERR_NULL_PARAM;
     };
     const Case cases[] = {
         {"async null record", t.engine->SendAsync(nullptr, "a", 1)},
         {"async negative length", t.engine->SendAsync(&head, "a", -1)},
         {"async null data", t.engine->SendAsync(&head, nullptr, 5)},
-        {"async over 64 MiB", t.engine->SendAsync(&head, big, 64 * 1024 * 1024 + 1)},
+        {"async over 64 MiB", t.engine->SendAsync(&head, big, 64 * 1024 * 1024 + 1),
+         HSMS_ERR_BODY_TOO_LARGE},
+        {"sync over 64 MiB",
+         t.engine->SendSync(&head, big, 64 * 1024 * 1024 + 1, &reply, &data, &len),
+         HSMS_ERR_BODY_TOO_LARGE},
         {"sync null record", t.engine->SendSync(nullptr, nullptr, 0, &reply, &data, &len)},
         {"sync null reply record", t.engine->SendSync(&head, nullptr, 0, nullptr, &data, &len)},
         {"sync negative length", t.engine->SendSync(&head, "a", -2, &reply, &data, &len)},
         {"reply negative length", t.engine->SendReply(head, "a", -1)},
         {"reply null data", t.engine->SendReply(head, nullptr, 1)},
-        {"reply over 64 MiB", t.engine->SendReply(head, big, 64 * 1024 * 1024 + 1)},
+        {"reply over 64 MiB", t.engine->SendReply(head, big, 64 * 1024 * 1024 + 1),
+         HSMS_ERR_BODY_TOO_LARGE},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.result, HSMS_ERR_NULL_PARAM) << c.name;
+        EXPECT_EQ(c.result, c.expected) << c.name;
     EXPECT_EQ(t.wire->SendCount(), sentBefore);
     EXPECT_EQ(head.GetSystemBytes(), 0u);  // no system bytes drawn
     EXPECT_EQ(data, nullptr);

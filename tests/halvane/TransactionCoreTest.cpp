@@ -30,16 +30,9 @@ public:
     }
     void FreeData(void*) override {}
 
-    bool HasStoredReply(uint32_t sb)
-    {
-        CMyString frame(1);
-        return m_replyTable.Take(sb, &frame);
-    }
-    bool HasWaiter(uint32_t sb)
-    {
-        platform::ManualResetEvent* event = nullptr;
-        return m_waiterTable.Take(sb, &event);
-    }
+    // No deadline, entry, waiter or stored reply is left.
+    bool IsGone(uint32_t sb) { return m_transactions.IsGone(sb); }
+    void ArmAsync(int timeoutMs, uint32_t sb) { m_transactions.OpenAsync(sb, 0, timeoutMs); }
 };
 
 struct Outcome {
@@ -72,7 +65,7 @@ TEST(TransactionCore, SyncWaitEndsByT3PlusOneSecondWithoutDeadline)
     auto wire = std::make_shared<FakeWire>();
     Core core(wire);
     core.SetParam("T3", "1000");
-    core.ArmTransaction(60000, 7);
+    core.ArmAsync(60000, 7);
     const Outcome r = StartTransact(core, 7).get();
     EXPECT_EQ(r.code, HSMS_ERR_T3_TIMEOUT);
     EXPECT_GE(r.elapsedMs, 1000u);
@@ -105,8 +98,7 @@ TEST(TransactionCore, EveryExitClearsWaiterAndReply)
     auto timedOut = StartTransact(core, 13);
     WaitSends(*wire, 3);
     std::this_thread::sleep_for(1050ms);
-    const HSMS_HEADER late = DataHeader(1, 2, false, 13);
-    core.DeliverReply(13, CMyString(&late, 10));
+    wire->Receive(DataHeader(1, 2, false, 13));
     const int code = timedOut.get().code;
     EXPECT_TRUE(code == 0 || code == HSMS_ERR_T3_TIMEOUT) << code;
 
@@ -115,9 +107,7 @@ TEST(TransactionCore, EveryExitClearsWaiterAndReply)
     EXPECT_EQ(StartTransact(core, 14).get().code, 27012);
 
     for (uint32_t sb : {11u, 12u, 13u, 14u}) {
-        EXPECT_FALSE(core.HasStoredReply(sb)) << sb;
-        EXPECT_FALSE(core.HasWaiter(sb)) << sb;
-        EXPECT_TRUE(core.IsStaleReply(sb)) << sb;  // no deadline left either
+        EXPECT_TRUE(core.IsGone(sb)) << sb;
     }
     core.Release();
 }

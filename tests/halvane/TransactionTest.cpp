@@ -176,7 +176,6 @@ TEST(TransactionReject, RejectWithPType0EndsTheSyncAtOnce)
 TEST_F(Transaction, RepliesThatAnswerNothingAreDropped)
 {
     const std::vector<HSMS_HEADER> unmatched = {
-        DataHeader(9, 1, false, 0x501), DataHeader(9, 7, true, 0x502),
         DataHeader(1, 0, false, 0x503), DataHeader(6, 0, true, 0x504),
         DataHeader(1, 2, false, 0x505), DataHeader(6, 12, true, 0x506),
         ControlHeader(STYPE_SELECT_RSP, 0x507), ControlHeader(STYPE_LINKTEST_RSP, 0x508),
@@ -272,6 +271,76 @@ TEST_F(Transaction, SyncReplyBodyIsReturnedOnlyWhenAskedFor)
     EXPECT_EQ(code, 0);
     EXPECT_EQ(reply.function, 2);
     EXPECT_EQ(reply.GetSystemBytes(), sb);
+}
+
+}  // namespace
+
+namespace {
+
+// A control response carrying a data transaction's system bytes answers
+// nothing: the synchronous send goes on waiting for its data reply.
+TEST_F(Transaction, ControlResponsesNeverAnswerADataTransaction)
+{
+    auto sync = StartSync(t.engine, 1, 3);
+    const uint32_t sb = WaitSentSystemBytes(t, 2);
+    for (uint8_t sType : {STYPE_LINKTEST_RSP, STYPE_SELECT_RSP, STYPE_DESELECT_RSP})
+        t.wire->Receive(ControlHeader(sType, sb));
+    EXPECT_EQ(sync.wait_for(300ms), std::future_status::timeout);
+
+    t.wire->Receive(DataHeader(1, 4, false, sb), {0x44});
+    const SyncResult r = sync.get();
+    ASSERT_EQ(r.code, 0);
+    EXPECT_EQ(r.reply.function, 4);
+    EXPECT_EQ(r.body, std::vector<uint8_t>{0x44});
+}
+
+// When the connection ends, its transactions end with it: the waiting
+// synchronous send returns at once, and neither it nor an asynchronous one
+// can be answered on the next connection.
+TEST_F(Transaction, TransactionsEndWithTheirConnection)
+{
+    HSMS_MSG_HEAD head;
+    head.stream = 2;
+    head.function = 41;
+    head.SetWbit(true);
+    ASSERT_EQ(t.engine->SendAsync(&head, nullptr, 0), 0);
+    const uint32_t asyncSb = head.GetSystemBytes();
+    auto sync = StartSync(t.engine, 1, 3);
+    const uint32_t syncSb = WaitSentSystemBytes(t, 3);
+
+    const uint64_t start = platform::TickCount();
+    t.wire->State("state_Disconnect");
+    ASSERT_EQ(sync.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(sync.get().code, HSMS_ERR_CONNECTION_ENDED);
+    EXPECT_LT(platform::TickCount() - start, 500u);
+
+    t.wire->State("state_Connect");
+    ASSERT_TRUE(t.SelectByPeer(0x300));
+    t.wire->Receive(DataHeader(2, 42, false, asyncSb));
+    t.wire->Receive(DataHeader(1, 4, false, syncSb));
+    Barrier(t);
+    EXPECT_EQ(CountEntries(t, "recv"), 1);  // the barrier only
+}
+
+// While no session is connected a synchronous send waits for nothing.
+TEST_F(Transaction, SyncWithoutSessionReturnsAtOnce)
+{
+    t.wire->State("state_Disconnect");
+    const SyncResult r = StartSync(t.engine, 1, 1).get();
+    EXPECT_EQ(r.code, 27012);
+    EXPECT_LT(r.elapsedMs, 500u);
+}
+
+// Peers send S9 messages with system bytes of their own: one that answers
+// nothing reaches the user as a received message.
+TEST_F(Transaction, UnsolicitedS9MessagesAreDelivered)
+{
+    t.wire->Receive(DataHeader(9, 1, false, 0x501), {0x01});
+    t.wire->Receive(DataHeader(9, 7, false, 0x502), {0x07});
+    Barrier(t);
+    EXPECT_GE(t.wire->WaitContains("recv S9F1 W0 sb=1281 dev=0 | 01", 0), 0);
+    EXPECT_GE(t.wire->WaitContains("recv S9F7 W0 sb=1282 dev=0 | 07", 0), 0);
+    EXPECT_EQ(CountEntries(t, "recv"), 3);
 }
 
 }  // namespace

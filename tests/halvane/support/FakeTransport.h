@@ -84,6 +84,10 @@ public:
     void Close() override { m_wire->OnClose(); }
     void Reserved2() override {}
     int64_t Send(const void* data, int len) override { return m_wire->OnSend(data, len); }
+    int64_t SendWithin(const void* data, int len, int, int) override
+    {
+        return m_wire->OnSend(data, len);
+    }
     int64_t RegisterCallback(const char* name, CommEventProc fn, void* user) override
     {
         return m_wire->OnRegister(name, fn, user);

@@ -1,0 +1,92 @@
+#include "halvane/hsmsobject/CDispatcher.h"
+
+#include "platform/Thread.h"
+
+namespace {
+
+// How long a dispatcher with nothing to do waits for the next frame.
+constexpr int kDispatcherIdleMs = 2000;
+
+thread_local const CDispatcher* t_dispatching = nullptr;
+
+}  // namespace
+
+CDispatcher::~CDispatcher()
+{
+    Interrupt();
+    Join();
+}
+
+void CDispatcher::Push(std::unique_ptr<CMyString> frame, uint64_t connection)
+{
+    if (m_queue.Push(std::move(frame), connection))
+        Start();
+    m_queue.WaitForRoom();
+}
+
+void CDispatcher::Interrupt()
+{
+    m_hStop.Set();
+    m_queue.Interrupt();
+}
+
+void CDispatcher::Join()
+{
+    std::lock_guard<std::mutex> guard(m_threadLock);
+    platform::JoinThread(m_thread);
+}
+
+bool CDispatcher::IsDispatcherThread() const
+{
+    return t_dispatching == this;
+}
+
+// Called by the receive thread when the queue had no dispatcher at work. The
+// previous dispatcher has already left its loop, so joining it is short.
+void CDispatcher::Start()
+{
+    std::lock_guard<std::mutex> guard(m_threadLock);
+    platform::JoinThread(m_thread);
+    if (m_hStop.IsSet()) {
+        m_queue.DispatcherGone();
+        return;
+    }
+    m_nDispatcherCount.fetch_add(1);
+    if (!platform::StartThread(m_thread, [this] { Run(); })) {
+        // The frames stay queued for the next dispatcher.
+        m_nDispatcherCount.fetch_sub(1);
+        m_queue.DispatcherGone();
+    }
+}
+
+void CDispatcher::Run()
+{
+    t_dispatching = this;
+    std::unique_ptr<CMyString> frame;
+    uint64_t connection = 0;
+    for (;;) {
+        if (m_hStop.IsSet()) {
+            m_queue.DispatcherGone();
+            break;
+        }
+        if (!m_queue.Pop(&frame, &connection, kDispatcherIdleMs))
+            break;
+        m_handler(*frame, connection);
+        frame.reset();
+    }
+    t_dispatching = nullptr;
+    m_nDispatcherCount.fetch_sub(1);
+}
+
+CDispatcher::ReplyWait::ReplyWait(CDispatcher& dispatcher)
+    : m_queue(dispatcher.IsDispatcherThread() ? &dispatcher.m_queue : nullptr)
+{
+    if (m_queue != nullptr)
+        m_queue->ReplyWaitBegin();
+}
+
+CDispatcher::ReplyWait::~ReplyWait()
+{
+    if (m_queue != nullptr)
+        m_queue->ReplyWaitEnd();
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "halvane/hsmsobject/CMessageQueue.h"
+#include "platform/Event.h"
+#include "runtime/CMyString.h"
+
+// Hands received frames to the engine one at a time, in arrival order, on a
+// dispatcher thread of its own: the queue (with its high-water mark, see
+// CMessageQueue) and the rule that at most one dispatcher runs.
+//
+// Threads: the receive thread calls Push (which may start a dispatcher and
+// then waits for room); the dispatcher thread runs the handler; any sender
+// calls WakeReader; a synchronous sender on the dispatcher thread marks its
+// wait with ReplyWait; the releasing thread calls Interrupt and Join.
+// Locks: m_threadLock guards m_thread (start and join); the queue has its
+// own lock. No lock is held while the handler runs.
+class CDispatcher {
+public:
+    using Handler = std::function<void(const CMyString& frame, uint64_t connection)>;
+
+    explicit CDispatcher(Handler handler) : m_handler(std::move(handler)) {}
+    ~CDispatcher();
+    CDispatcher(const CDispatcher&) = delete;
+    CDispatcher& operator=(const CDispatcher&) = delete;
+
+    // Receive thread: queues the frame, starts a dispatcher when none is at
+    // work, then waits while the queue is above its high-water mark.
+    void Push(std::unique_ptr<CMyString> frame, uint64_t connection);
+    void WakeReader() { m_queue.WakeReader(); }
+    // No frame is dispatched from now on; a waiting reader and an idle
+    // dispatcher return at once.
+    void Interrupt();
+    // Waits for the dispatcher thread (after Interrupt).
+    void Join();
+    bool IsStopped() const { return m_hStop.IsSet(); }
+    // True on this object's dispatcher thread.
+    bool IsDispatcherThread() const;
+    long DispatcherCount() const { return m_nDispatcherCount.load(); }
+    bool IsEmpty() { return m_queue.IsEmpty(); }
+
+    // While the dispatcher itself waits for a reply, the reader must read on.
+    class ReplyWait {
+    public:
+        explicit ReplyWait(CDispatcher& dispatcher);
+        ~ReplyWait();
+        ReplyWait(const ReplyWait&) = delete;
+        ReplyWait& operator=(const ReplyWait&) = delete;
+
+    private:
+        CMessageQueue* m_queue;
+    };
+
+private:
+    void Start();
+    void Run();
+
+    const Handler m_handler;
+    CMessageQueue m_queue;
+    platform::ManualResetEvent m_hStop;
+    std::atomic<long> m_nDispatcherCount{0};
+    std::mutex m_threadLock;
+    std::thread m_thread;
+};

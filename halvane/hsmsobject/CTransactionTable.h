@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "halvane/commonfunc/timer/CLoopTimerUser.h"
+#include "halvane/hsmsobject/CReplyTable.h"
+#include "halvane/hsmsobject/CWaiterTable.h"
+#include "platform/Event.h"
+#include "runtime/CMyString.h"
+
+// The open transactions of one engine object, by system bytes: each with its
+// kind (the SType of the request: 0 for a data message, else the control
+// request) and the connection it was opened on, its T3 deadline in the
+// process timer, and for a synchronous one its waiter and stored reply.
+//
+// A reply matches a transaction only when its kind answers the request (a
+// data reply a data message, Select.rsp a Select.req, ...) and it arrived on
+// the transaction's connection. Removing the deadline decides a transaction:
+// of expiry, reply, Reject.req and the end of the connection only the first
+// to remove it acts. When a connection ends, its transactions end with it:
+// a waiting synchronous sender wakes at once, and no later reply can match.
+//
+// Threads: senders (user threads, the dispatcher, the linktest thread, the
+// receive thread for Select.req) open and close transactions; the receive
+// thread matches replies; the dispatcher cancels on Reject.req; the
+// transport's state threads and the releasing thread end connections.
+// Lock: m_lock guards every member and is held across each whole step
+// (taken before the timer's own lock); waiter events are set only after it
+// is released, so that the woken sender does not block on it at once.
+class CTransactionTable {
+public:
+    enum class Match {
+        None,      // no open transaction of that kind on that connection: drop or deliver
+        ToWaiter,  // handed to the waiting synchronous sender
+        Async,     // ended an asynchronous transaction: dispatch the reply
+    };
+    enum class Outcome { Answered, TimedOut, Rejected, ConnectionEnded };
+
+    explicit CTransactionTable(CLoopTimerUser& timer) : m_timer(timer) {}
+    CTransactionTable(const CTransactionTable&) = delete;
+    CTransactionTable& operator=(const CTransactionTable&) = delete;
+
+    // A new connection (every transport state is one); those opened under
+    // earlier ones end. While no session is connected (down) a synchronous
+    // transaction cannot be opened.
+    void NewConnection(uint64_t connection, bool down);
+
+    // An asynchronous transaction: a deadline without event, armed before
+    // the message leaves so that its reply always finds it. Returns a token
+    // for Abort.
+    uint64_t OpenAsync(uint32_t systemBytes, uint8_t kind, int timeoutMs);
+    // Its send failed: the transaction is gone again.
+    void Abort(uint32_t systemBytes, uint64_t token);
+
+    // A synchronous transaction. False when no session is connected (nothing
+    // is opened). Both events must live until CloseSync has returned.
+    struct Sync {
+        uint64_t token = 0;
+        bool waiterRegistered = false;
+    };
+    bool OpenSync(uint32_t systemBytes, uint8_t kind, int timeoutMs,
+                  platform::ManualResetEvent* timeoutEvent, platform::ManualResetEvent* replyEvent,
+                  Sync* sync);
+    // After its wait, whatever ended it: the deadline, the waiter and any
+    // stored reply are gone on return, so a later transaction with the same
+    // system bytes starts clean. frame receives the reply when answered.
+    Outcome CloseSync(uint32_t systemBytes, const Sync& sync,
+                      platform::ManualResetEvent& replyEvent, CMyString* frame);
+
+    // A received reply of that kind on that connection.
+    Match MatchReply(uint32_t systemBytes, uint8_t kind, uint64_t connection,
+                     const CMyString& frame);
+    // A Reject.req: the waiting sender wakes and its transaction ends unanswered.
+    void Cancel(uint32_t systemBytes);
+
+    bool IsPending(uint32_t systemBytes) const { return m_timer.IsPending(systemBytes); }
+    // For tests: nothing is left of the transaction.
+    bool IsGone(uint32_t systemBytes);
+
+private:
+    struct Entry {
+        uint8_t kind;
+        uint64_t connection;
+        uint64_t token;
+    };
+    void EraseIf(uint32_t systemBytes, uint64_t token);
+
+    CLoopTimerUser& m_timer;
+    std::mutex m_lock;
+    std::map<uint32_t, Entry> m_entries;
+    CWaiterTable m_waiterTable;
+    CReplyTable m_replyTable;
+    std::set<uint32_t> m_ended;  // waiters woken because their connection ended
+    uint64_t m_nConnection = 0;
+    bool m_bDown = false;
+    uint64_t m_nNextToken = 1;
+};
