@@ -1,10 +1,10 @@
 #include "kest/CKestMsgHandle.h"
 
-#include <climits>
 #include <cstring>
 #include <vector>
 
 #include "common/wrapper/CommonWrapper.h"
+#include "halvane/hsmsobject/HalvaneCodes.h"
 #include "kest/KestLog.h"
 #include "kest/codec/ItemCodes.h"
 #include "kest/codec/ItemDecoder.h"
@@ -157,8 +157,8 @@ int CKestMsgHandle::EncodeBody(const char* itemText, CMyString* body, int* bodyL
     std::vector<unsigned char> bytes;
     if (const int code = EncodeItemText(itemText, bytes); code != 0)
         return code;
-    // The engine takes an int length.
-    if (bytes.size() > static_cast<size_t>(INT_MAX))
+    // What one message can carry.
+    if (bytes.size() > static_cast<size_t>(kMaxHsmsBodyLength))
         return KEST_ERR_BUFFER_FULL;
     const int length = static_cast<int>(bytes.size());
     body->Resize(length);

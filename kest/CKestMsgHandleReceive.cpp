@@ -45,14 +45,18 @@ void CKestMsgHandle::OnReceive(const char* eventName, const void* record, int re
         return;
     HSMS_MSG_HEAD head;
     std::memcpy(&head, record, sizeof head);
-    if (head.GetDeviceId() != static_cast<uint32_t>(m_nDeviceID.load())) {
+    // A peer's S9 error message is never answered with another, which two
+    // sides with different device ids would otherwise do forever.
+    const bool errorMessage = head.stream == 9;
+    if (!errorMessage && head.GetDeviceId() != static_cast<uint32_t>(m_nDeviceID.load())) {
         SendS9(1, &head.header, kHeaderLength);
         return;
     }
     std::string text;
     if (DecodeBody(static_cast<const unsigned char*>(body), body == nullptr ? 0 : bodyLength,
                    &text)) {
-        SendS9(7, &head.header, kHeaderLength);
+        if (!errorMessage)
+            SendS9(7, &head.header, kHeaderLength);
         return;
     }
     if (KestLog().IsEnabled()) {

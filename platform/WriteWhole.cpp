@@ -101,9 +101,20 @@ WriteResult SendWhole(int fd, iovec* parts, int count, SendLimits limits)
             return result;
         }
         pollfd entry{fd, POLLOUT, 0};
-        const int ready = ::poll(&entry, 1, static_cast<int>(Earlier(stallLeft, totalLeft)));
+        const int waitMs = static_cast<int>(Earlier(stallLeft, totalLeft));
+        const int ready = ::poll(&entry, 1, waitMs);
         if (ready < 0 && errno != EINTR) {
             result.status = WriteStatus::Failed;
+            return result;
+        }
+        if (ready == 0 && waitMs == stallLeft) {
+            // No byte moved for the whole limit: a later trickle does not
+            // make up for it.
+            result.status = WriteStatus::Stalled;
+            return result;
+        }
+        if (ready == 0 && waitMs == totalLeft) {
+            result.status = WriteStatus::TimedOut;
             return result;
         }
     }

@@ -96,16 +96,24 @@ CHsmsObjectEx::~CHsmsObjectEx()
 {
     StopCallbacks();
     // Released here, not by the base: the engine may still raise events until
-    // its release returns, and they reach this object.
+    // its release returns, and they reach this object. Its release closes the
+    // session before it waits for its threads, so a callback blocked in a
+    // send returns.
     ReleaseEngine();
+    WaitCallbacks();
 }
 
 void CHsmsObjectEx::StopCallbacks()
 {
-    std::unique_lock<std::mutex> lock(m_lock);
+    std::lock_guard<std::mutex> guard(m_lock);
     m_recvFn = nullptr;
     m_stateFn = nullptr;
     m_user = nullptr;
+}
+
+void CHsmsObjectEx::WaitCallbacks()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
     m_idle.wait(lock, [this] { return m_running == 0; });
 }
 

@@ -20,7 +20,9 @@ public:
     CHsmsObjectEx();
     // Over an engine object of the caller's (tests).
     explicit CHsmsObjectEx(CHalvaneExport* engine);
-    // Stops the callbacks, waits for those running, then releases the engine.
+    // Stops the program's callbacks, releases the engine (which ends the
+    // session first, so a callback blocked in a send returns), then waits
+    // for the callbacks still running: bounded whatever the peer does.
     ~CHsmsObjectEx() override;
 
     // Replaces all three at once; each event sees the old or the new set.
@@ -35,7 +37,9 @@ private:
     void RegisterEngineCallbacks();
     void OnReceive(const void* record, int recordLength, const void* body, int bodyLength);
     void OnState(const char* stateName);
+    // No program callback begins from now on.
     void StopCallbacks();
+    void WaitCallbacks();
 
     std::mutex m_lock;
     std::condition_variable m_idle;  // m_running fell to 0

@@ -36,7 +36,13 @@ extern "C" {
 /* Result codes. 0 is success; every other code a function may return is
  * either one of these or the engine's or the transport's, passed up
  * unchanged, for example 39016 (out of memory), 39020 (no reply within T3),
- * 39022 (the transaction was rejected), 27012 (no session connected). */
+ * 39022 (the transaction was rejected), 39023 (a synchronous send from a
+ * callback on the thread that would have to read its reply: the state
+ * callback of QL_STATE_CONNECT or of a disconnection by the peer; nothing
+ * was sent), 39024 (the body is larger than one message can carry, 64 MiB),
+ * 39025 (the connection ended before the reply came), 27012 (no session
+ * connected, or the send failed: a frame that makes no progress for T8 ends
+ * the connection). */
 #define QL_ERR_NULL_HANDLE 80   /* null communication object, data object or info */
 #define QL_ERR_NO_ENGINE 100    /* no engine library; in a walk: a null argument */
 #define QL_ERR_BAD_HEADER 101   /* walk: an item header without length bytes */
@@ -118,10 +124,11 @@ QL_API char* QL_GetInfo(char* buf, int len);
  * exhausted. Release it with QL_ReleaseCommObject. */
 QL_API void* QL_CreateCommObject(void);
 
-/* Stops every callback of the object, waits until the callbacks already
- * running have returned, closes the session and frees the object. No
- * callback is called for the disconnection this causes. A null object does
- * nothing. Must not be called from inside one of the object's callbacks. */
+/* Stops every callback of the object, closes the session (so that a
+ * callback blocked in a send returns), waits until the callbacks already
+ * running have returned and frees the object. No callback is called for
+ * the disconnection this causes. A null object does nothing. Must not be
+ * called from inside one of the object's callbacks. */
 QL_API void QL_ReleaseCommObject(void* commObject);
 
 /* Starts the session once. T3 (reply timeout), T5, T6 and T7 are in
@@ -152,9 +159,11 @@ QL_API int QL_SendAsyncMessage(void* commObject, SECS_MSG_INFO* info, void* data
  * On success replyInfo (when not null) receives the reply's stream,
  * function, system bytes and header (its wbit is left alone), and
  * *replyDataObject (when not null) a new data object holding the reply body,
- * which the program deletes. On failure neither is written. Returns 0,
- * QL_ERR_NULL_HANDLE, QL_ERR_NO_ENGINE, 39020 when T3 expired, 39016 when
- * memory is exhausted, or another engine code. */
+ * which the program deletes. On failure neither is written. Returns by
+ * T3 + 1 s at the latest: 0, QL_ERR_NULL_HANDLE, QL_ERR_NO_ENGINE, 39020
+ * when T3 expired, 39016 when memory is exhausted, 39023 when called from
+ * the QL_STATE_CONNECT callback, 39025 when the connection ended, or
+ * another engine code. */
 QL_API int QL_SendSyncMessage(void* commObject, SECS_MSG_INFO* info, void* dataObject,
                               SECS_MSG_INFO* replyInfo, void** replyDataObject);
 

@@ -53,6 +53,7 @@ int ScriptedPeer::Listen()
     m_listenFd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (m_listenFd < 0)
         return 0;
+    ApplyReceiveBuffer(m_listenFd);
     sockaddr_in addr = Loopback(0);
     if (::bind(m_listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0 ||
         ::listen(m_listenFd, 4) != 0)
@@ -109,6 +110,12 @@ bool ScriptedPeer::AcceptSelecting(int timeoutMs)
     return true;
 }
 
+void ScriptedPeer::ApplyReceiveBuffer(int fd) const
+{
+    if (fd >= 0 && m_receiveBuffer > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &m_receiveBuffer, sizeof m_receiveBuffer);
+}
+
 void ScriptedPeer::Adopt(int fd)
 {
     Close();
@@ -122,6 +129,7 @@ bool ScriptedPeer::Connect(int port, int timeoutMs)
     const uint64_t end = platform::TickCount() + static_cast<uint64_t>(timeoutMs);
     do {
         const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ApplyReceiveBuffer(fd);
         sockaddr_in addr = Loopback(port);
         if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0) {
             Adopt(fd);

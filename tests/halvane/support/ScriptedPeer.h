@@ -22,6 +22,9 @@ public:
     ScriptedPeer(const ScriptedPeer&) = delete;
     ScriptedPeer& operator=(const ScriptedPeer&) = delete;
 
+    // A small receive buffer for the sockets made from now on (a peer that
+    // soon stops taking bytes).
+    void SetReceiveBuffer(int bytes) { m_receiveBuffer = bytes; }
     // Listens on 127.0.0.1 at a port the system picks; returns it (0 on failure).
     int Listen();
     int ListenFd() const { return m_listenFd; }
@@ -54,6 +57,9 @@ public:
 private:
     bool ReadExactly(uint8_t* out, size_t count, int timeoutMs);
 
+    void ApplyReceiveBuffer(int fd) const;
+
+    int m_receiveBuffer = 0;
     int m_listenFd = -1;
     int m_fd = -1;
     std::vector<Record> m_records;

@@ -1,5 +1,6 @@
 #include "tests/halvane/support/TestEngine.h"
 
+#include "halvane/hsmsobject/HalvaneImport.h"
 #include "tests/halvane/support/ScriptedPeer.h"
 
 bool TestEngine::SelectByPeer(uint32_t systemBytes)
@@ -24,6 +25,17 @@ HSMS_HEADER DataHeader(int stream, int function, bool wbit, uint32_t systemBytes
 {
     return MakeDataHeader(stream, static_cast<uint8_t>(function), static_cast<int>(systemBytes),
                           wbit, sessionId);
+}
+
+RealEngine::RealEngine(LinktestTiming timing, bool record)
+    : log(std::make_shared<FakeWire>()),
+      engine(new CHsmsOusideInterface(
+          static_cast<CCommunicationExport*>(HalvaneImport().GetInterface()), timing))
+{
+    if (record) {
+        engine->RegisterCallback("whenever_Receive", RecordEvent, log.get());
+        engine->RegisterCallback("whenever_State", RecordEvent, log.get());
+    }
 }
 
 int64_t RealEngine::StartActive(int port, const char* t3)

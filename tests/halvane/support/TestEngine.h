@@ -51,6 +51,8 @@ struct RealEngine {
             engine->RegisterCallback("whenever_State", RecordEvent, log.get());
         }
     }
+    // With its own linktest timing; callbacks as above.
+    explicit RealEngine(LinktestTiming timing, bool record = true);
     ~RealEngine() { Release(); }
     RealEngine(const RealEngine&) = delete;
     RealEngine& operator=(const RealEngine&) = delete;
