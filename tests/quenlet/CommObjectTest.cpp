@@ -420,7 +420,9 @@ TEST(QuenletCommRelease, WaitsForCallbacksThatAreRunning)
     }
     auto release = std::async(std::launch::async, [handle] { QL_ReleaseCommObject(handle); });
     EXPECT_EQ(release.wait_for(200ms), std::future_status::timeout);
-    EXPECT_FALSE(engine.IsReleased());  // the engine goes only after the callback
+    // The engine (and its session) goes first, so that a callback blocked in
+    // a send returns; the release still waits for the callback.
+    EXPECT_TRUE(engine.IsReleased());
 
     {
         std::lock_guard<std::mutex> lock(gate.lock);
