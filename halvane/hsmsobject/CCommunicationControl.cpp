@@ -271,9 +271,10 @@ int CCommunicationControl::SendWithTimer(const HSMS_HEADER& header, const CMyStr
 // reply, the send's error, 39020 (T3), 39022 (Reject.req) or 39025 (the
 // connection ended).
 int CCommunicationControl::Transact(const HSMS_HEADER& header, const CMyString& body,
-                                    HSMS_HEADER* replyHeader, CMyString* replyBody)
+                                    HSMS_HEADER* replyHeader, CMyString* replyBody,
+                                    uint64_t startMs)
 {
-    const uint64_t start = platform::TickCount();
+    const uint64_t start = startMs != 0 ? startMs : platform::TickCount();
     if (t_reading == this)
         return HSMS_ERR_SYNC_ON_RECEIVE_THREAD;
     const uint32_t systemBytes = header.GetSystemBytes();
@@ -286,7 +287,8 @@ int CCommunicationControl::Transact(const HSMS_HEADER& header, const CMyString& 
                                  &sync))
         return COMM_ERR_SEND;  // no session connected: nothing to send on
 
-    const int sent = SendFrame(&header, body.GetData(), body.GetLength(), limitMs);
+    const int sent =
+        SendFrame(&header, body.GetData(), body.GetLength(), RemainingMs(start, limitMs));
     if (sent == 0) {
         CDispatcher::ReplyWait readerGoesOn(m_dispatcher);
         SpinWait([&] { return replyEvent.IsSet(); }, kHandOverSpin);

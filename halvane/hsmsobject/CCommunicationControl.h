@@ -66,8 +66,9 @@ public:
 
     // Transactions.
     int SendWithTimer(const HSMS_HEADER& header, const CMyString& body);
+    // startMs: the tick count of the caller's call (0: now).
     int Transact(const HSMS_HEADER& header, const CMyString& body, HSMS_HEADER* replyHeader,
-                 CMyString* replyBody);
+                 CMyString* replyBody, uint64_t startMs = 0);
     static bool IsReply(const HSMS_HEADER& header);
     void CancelTransaction(uint32_t systemBytes);
 

@@ -5,6 +5,7 @@
 #include "common/CommonExports.h"
 #include "halvane/commonfunc/MakeMsgHead.h"
 #include "halvane/hsmsobject/HalvaneCodes.h"
+#include "platform/TickCount.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ int64_t CHsmsOusideInterface::SendSync(HSMS_MSG_HEAD* head, const void* data, in
                                        HSMS_MSG_HEAD* replyHead, void** replyData,
                                        int* replyLen)
 {
+    const uint64_t start = platform::TickCount();
     if (head == nullptr || replyHead == nullptr)
         return HSMS_ERR_NULL_PARAM;
     if (const int code = CheckBody(data, len); code != 0)
@@ -70,7 +72,7 @@ int64_t CHsmsOusideInterface::SendSync(HSMS_MSG_HEAD* head, const void* data, in
     const HSMS_HEADER header = PrepareRequest(head);
     HSMS_HEADER replyHeader;
     CMyString replyBody(1);
-    const int result = Transact(header, CopyBody(data, len), &replyHeader, &replyBody);
+    const int result = Transact(header, CopyBody(data, len), &replyHeader, &replyBody, start);
     if (result != 0)
         return result;
 

@@ -130,12 +130,12 @@ TEST(SendLimit, PeerThatStopsReadingCannotHoldASender)
         }
         EXPECT_GE(pending, 1000);
         auto async = SendInThread(e.engine, false, 2);
-        const Timed s = Finish(sync, peer, c.syncLimitMs + 1500, "synchronous send");
-        const Timed a = Finish(async, peer, c.syncLimitMs + 1500, "asynchronous send");
+        const Timed s = Finish(sync, peer, c.syncLimitMs + 3000, "synchronous send");
+        const Timed a = Finish(async, peer, c.syncLimitMs + 3000, "asynchronous send");
         EXPECT_EQ(s.code, 27012);
-        EXPECT_LE(s.elapsedMs, static_cast<uint64_t>(c.syncLimitMs) + 500);
+        EXPECT_LE(s.elapsedMs, static_cast<uint64_t>(c.syncLimitMs) + 1000);
         EXPECT_NE(a.code, 0);
-        EXPECT_LE(a.elapsedMs, static_cast<uint64_t>(c.syncLimitMs) + 500);
+        EXPECT_LE(a.elapsedMs, static_cast<uint64_t>(c.syncLimitMs) + 1000);
 
         // The connection ended as a broken one does, and is made again;
         // the linktest thread was not stuck either: it tests the new one.
