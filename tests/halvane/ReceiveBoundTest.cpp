@@ -1,0 +1,163 @@
+// A peer that floods 1 MiB frames against a slow receive callback: the
+// engine stops reading at its high-water mark, so memory stays bounded, and
+// every frame is still delivered once, in order.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "halvane/hsmsobject/CMessageQueue.h"
+#include "tests/halvane/support/ScriptedPeer.h"
+#include "tests/halvane/support/TestEngine.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers keep freed memory for a while: resident memory says nothing.
+constexpr bool kMeasureMemory = false;
+#else
+constexpr bool kMeasureMemory = true;
+#endif
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t kFrames = 150;
+constexpr size_t kFrameBody = 1024 * 1024;
+// Beyond the high-water mark: the frame being read, the one being handled,
+// the peer's own frame and what the allocator keeps.
+constexpr long kMarginBytes = 48L * 1024 * 1024;
+
+long ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0;
+    long resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+struct Receiver {
+    std::mutex lock;
+    std::vector<uint32_t> sequence;
+    std::atomic<bool> selected{false};
+};
+
+extern "C" int SlowReceive(const char* name, const void*, int, const void* p2, int l2, void* user)
+{
+    auto* r = static_cast<Receiver*>(user);
+    if (std::strcmp(name, "whenever_State") == 0) {
+        if (l2 == 12 && std::memcmp(p2, "state_Select", 12) == 0)
+            r->selected.store(true);
+        return 0;
+    }
+    if (l2 < 4)
+        return 0;
+    uint32_t n = 0;
+    std::memcpy(&n, p2, 4);
+    std::this_thread::sleep_for(15ms);
+    std::lock_guard<std::mutex> guard(r->lock);
+    r->sequence.push_back(n);
+    return 0;
+}
+
+bool WriteAll(int fd, const std::vector<uint8_t>& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n <= 0 && errno != EINTR)
+            return false;
+        if (n > 0)
+            done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+uint32_t SystemBytesOf(const std::vector<uint8_t>& frame)
+{
+    return static_cast<uint32_t>(frame[6]) << 24 | frame[7] << 16 | frame[8] << 8 | frame[9];
+}
+
+TEST(ReceiveBound, FloodAgainstASlowCallbackStaysBoundedAndInOrder)
+{
+    ScriptedPeer peer;
+    const int port = peer.Listen();
+    ASSERT_GT(port, 0);
+    Receiver receiver;
+    RealEngine e(false);
+    e.engine->RegisterCallback("whenever_Receive", SlowReceive, &receiver);
+    e.engine->RegisterCallback("whenever_State", SlowReceive, &receiver);
+    ASSERT_EQ(e.StartActive(port), 0);
+    ASSERT_TRUE(peer.AcceptSelecting(10000));
+    const auto selectReq = peer.Read(5000);
+    ASSERT_TRUE(selectReq.has_value());
+    ASSERT_TRUE(peer.Send(Frame("FF FF 00 00 00 02 " + SbHex(SystemBytesOf(*selectReq)))));
+    for (int i = 0; i < 1000 && !receiver.selected.load(); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(receiver.selected.load());
+
+    const long baseline = ResidentBytes();
+    std::atomic<long> peak{baseline};
+    std::atomic<bool> done{false};
+    std::thread sampler([&] {
+        while (!done.load()) {
+            const long now = ResidentBytes();
+            if (now > peak.load())
+                peak.store(now);
+            std::this_thread::sleep_for(5ms);
+        }
+    });
+    // Written straight to the socket: the peer would record every frame.
+    std::thread flood([&] {
+        std::vector<uint8_t> frame = Frame("00 00 06 0B 00 00 00 00 00 00");
+        frame.resize(frame.size() + kFrameBody, 0x33);
+        const auto length = static_cast<uint32_t>(frame.size());
+        frame.insert(frame.begin(), {static_cast<uint8_t>(length >> 24),
+                                     static_cast<uint8_t>(length >> 16),
+                                     static_cast<uint8_t>(length >> 8),
+                                     static_cast<uint8_t>(length)});
+        for (uint32_t n = 0; n < kFrames; ++n) {
+            frame[13] = static_cast<uint8_t>(n);
+            std::memcpy(frame.data() + 14, &n, 4);
+            if (!WriteAll(peer.Fd(), frame))
+                break;
+        }
+    });
+    flood.join();
+    for (int i = 0; i < 3000; ++i) {
+        {
+            std::lock_guard<std::mutex> guard(receiver.lock);
+            if (receiver.sequence.size() >= kFrames)
+                break;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    done.store(true);
+    sampler.join();
+
+    std::vector<uint32_t> expected(kFrames);
+    for (uint32_t n = 0; n < kFrames; ++n)
+        expected[n] = n;
+    {
+        std::lock_guard<std::mutex> guard(receiver.lock);
+        EXPECT_EQ(receiver.sequence, expected);
+    }
+    if (kMeasureMemory) {
+        const long limit = static_cast<long>(CMessageQueue::kHighWaterBytes) + kMarginBytes;
+        EXPECT_LT(peak.load() - baseline, limit)
+            << "resident memory grew by " << (peak.load() - baseline) / (1024 * 1024) << " MiB";
+    }
+    e.Release();
+}
+
+}  // namespace
