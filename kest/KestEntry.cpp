@@ -1,11 +1,10 @@
 // What libKest.so adds to kest_core: its one export, and the binding of the
 // tracing library as soon as the library is loaded.
 
-#include <new>
-
 #include "kest/CKestMsgHandle.h"
 #include "kest/KestLog.h"
 #include "platform/Export.h"
+#include "runtime/DllCreateInterface.h"
 
 namespace {
 
@@ -19,13 +18,5 @@ const BindLogOnLoad g_bindLogOnLoad;
 // Every call makes a new object with its own engine object.
 SECS_EXPORT int DllCreateInterface(void** out, int /*reserved*/)
 {
-    if (out == nullptr)
-        return 2;
-    *out = nullptr;
-    try {
-        CKestExport* handler = new CKestMsgHandle();
-        *out = handler;
-    } catch (...) {
-    }
-    return 0;
+    return CreateInterfaceObject<CKestExport, CKestMsgHandle>(out);
 }

@@ -9,3 +9,20 @@
 using DllCreateInterfaceProc = int (*)(void** interfacePointer, int reserved);
 
 inline constexpr char kDllCreateInterfaceName[] = "DllCreateInterface";
+
+// The whole of such an export for a library whose objects are Impl seen as
+// Interface: an Impl that cannot be made (an exception while constructing)
+// leaves the pointer null, and the result is still 0.
+template <class Interface, class Impl>
+int CreateInterfaceObject(void** interfacePointer)
+{
+    if (interfacePointer == nullptr)
+        return 2;
+    *interfacePointer = nullptr;
+    try {
+        Interface* object = new Impl();
+        *interfacePointer = object;
+    } catch (...) {
+    }
+    return 0;
+}
