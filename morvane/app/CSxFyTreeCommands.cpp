@@ -41,8 +41,15 @@ int32_t Atol32(std::string_view text)
 }  // namespace
 
 CSxFyTreeCommands::CSxFyTreeCommands(CMorvaneDoc& doc, CSxFyTreeUi& ui, CCallbackBridge& bridge)
-    : m_doc(doc), m_ui(ui), m_window(bridge, *this)
+    : m_doc(doc), m_ui(ui), m_bridge(bridge), m_window(bridge, *this)
 {
+}
+
+CSxFyTreeCommands::~CSxFyTreeCommands()
+{
+    m_bridge.Shut();  // before anything here waits for Kest's threads
+    m_doc.GetHandle().Release();
+    m_doc.JoinCloseWorkers();
 }
 
 void CSxFyTreeCommands::OnUpdate(CDocumentView*, long hint, const void*)

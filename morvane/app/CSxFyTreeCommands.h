@@ -39,6 +39,13 @@ class CSxFyTreeCommands : public CDocumentView, public CSecsMessageSink
 {
 public:
     CSxFyTreeCommands(CMorvaneDoc& doc, CSxFyTreeUi& ui, CCallbackBridge& bridge);
+    // Kest's callbacks report to Window(), which goes with this object: the
+    // bridge is shut, then the Kest interface object is released and the
+    // close workers are waited for, so that no release still running can
+    // call into a window that is gone.
+    ~CSxFyTreeCommands() override;
+    CSxFyTreeCommands(const CSxFyTreeCommands&) = delete;
+    CSxFyTreeCommands& operator=(const CSxFyTreeCommands&) = delete;
 
     CSxFyTree& Tree() { return m_tree; }
     // The user pointer of Kest's callbacks.
@@ -102,6 +109,7 @@ private:
 
     CMorvaneDoc& m_doc;
     CSxFyTreeUi& m_ui;
+    CCallbackBridge& m_bridge;
     CSxFyTree m_tree;
     CMessageTreeWindow m_window;
 };
