@@ -74,8 +74,3 @@ void CKestSocket::EndSessions()
     m_handler.Stop();
 }
 
-void CKestSocket::RaiseState(const char* state) const
-{
-    if (m_stateProc.fn != nullptr)
-        m_stateProc.fn(COMM_EVENT_STATE, nullptr, state, 0, m_stateProc.user);
-}

@@ -46,7 +46,6 @@ protected:
     // Stop: no session begins from now on; the current one ends (raising
     // "state_Disconnect", also when none runs) and has ended on return.
     void EndSessions();
-    void RaiseState(const char* state) const;
 
     WheneverProcData m_recvProc;
     WheneverProcData m_stateProc;

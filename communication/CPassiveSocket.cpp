@@ -106,7 +106,7 @@ void CPassiveSocket::Stop()
 
 void CPassiveSocket::AcceptThread()
 {
-    RaiseState(COMM_STATE_LISTEN);
+    m_stateProc.RaiseState(COMM_STATE_LISTEN);
     for (;;) {
         const int accepted = ::accept4(m_listen.Get(), nullptr, nullptr, SOCK_CLOEXEC);
         if (accepted >= 0) {

@@ -3,8 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <utility>
+
+#include "platform/WriteWhole.h"
 
 CLogFile::CLogFile(const std::string& path)
     : m_fd(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600))
@@ -31,13 +32,5 @@ CLogFile& CLogFile::operator=(CLogFile&& other) noexcept
 
 bool CLogFile::Append(std::string_view text)
 {
-    while (!text.empty()) {
-        const ssize_t written = write(m_fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        text.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
+    return platform::WriteWhole(m_fd, text);
 }

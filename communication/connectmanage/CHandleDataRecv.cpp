@@ -59,7 +59,7 @@ void CHandleDataRecv::Stop()
         // Only wakes the receive thread: it closes the socket itself once it
         // no longer reads from it.
         m_socket.Shutdown();
-        RaiseState(COMM_STATE_DISCONNECT);
+        m_stateProc.RaiseState(COMM_STATE_DISCONNECT);
     }
     WaitSessionEnd();
 }
@@ -78,7 +78,7 @@ int CHandleDataRecv::Send(const void* data, int len, platform::SendLimits limits
 
 void CHandleDataRecv::ThreadProc()
 {
-    RaiseState(COMM_STATE_CONNECT);
+    m_stateProc.RaiseState(COMM_STATE_CONNECT);
     RecvLoop();
     OnThreadEnd();
 }
@@ -116,17 +116,12 @@ void CHandleDataRecv::ReportBrokenFrame(CFrameReader::Status status)
 
 void CHandleDataRecv::OnThreadEnd()
 {
-    RaiseState(COMM_STATE_DISCONNECT);
+    m_stateProc.RaiseState(COMM_STATE_DISCONNECT);
     vAutoLock guard(&m_lock);
     m_socket.Close();
     m_hThreadOver.Set();
 }
 
-void CHandleDataRecv::RaiseState(const char* state) const
-{
-    if (m_stateProc.fn != nullptr)
-        m_stateProc.fn(COMM_EVENT_STATE, nullptr, state, 0, m_stateProc.user);
-}
 
 void CHandleDataRecv::JoinReceiveThread()
 {

@@ -53,7 +53,6 @@ private:
     void RecvLoop();
     void OnThreadEnd();
     static void ReportBrokenFrame(CFrameReader::Status status);
-    void RaiseState(const char* state) const;
     void JoinReceiveThread();
 
     platform::ManualResetEvent m_hExit{true};        // set: the receive thread must stop

@@ -61,7 +61,6 @@ public:
     int64_t m_nSystemBytes = 1;  // the next value to hand out
     vCritical m_systemBytesLock;
     vCritical m_startLock;
-    vCritical m_sendLock;
     platform::ManualResetEvent m_hLinktestEnable;
     platform::ManualResetEvent m_hLinktestStop;
     platform::ManualResetEvent m_hLinktestOver;

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/WriteWhole.h"
+
 namespace {
 
 // Owns a descriptor; closes it on every path.
@@ -90,18 +92,6 @@ private:
     std::string m_path;
 };
 
-bool WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
 
 // The file that writing to `path` would reach: a link is followed, so that
 // replacing the file does not replace the link.
@@ -181,7 +171,7 @@ bool ReplaceFileBytes(const std::string& path, std::string_view bytes)
         if (::fchmod(temporary.Descriptor(), existing.st_mode & 07777) != 0)
             return false;
     }
-    if (!WriteAll(temporary.Descriptor(), bytes))
+    if (!platform::WriteWhole(temporary.Descriptor(), bytes))
         return false;
     if (::fsync(temporary.Descriptor()) != 0)
         return false;
