@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <string>
+
+#include "morvane/app/CDocumentView.h"
+
+// The log pane: one plain-text edit that the user may also type into. Every
+// entry goes after whatever the pane holds, on a line of its own, and is
+// scrolled into view. Appending touches only the end of the text, so it costs
+// the same however long the log has grown. Window thread only.
+class CLogEditView : public QPlainTextEdit, public CDocumentView
+{
+    Q_OBJECT
+
+public:
+    explicit CLogEditView(QWidget* parent = nullptr);
+
+    // Writes the start line; called once when the main window is set up.
+    void OnInitialUpdate();
+    void OnUpdate(CDocumentView* sender, long hint, const void* pointer) override;
+
+    // Appends one entry (bytes, lines separated by CR LF).
+    void AppendLine(const std::string& line);
+};

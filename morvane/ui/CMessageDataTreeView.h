@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QTreeWidget>
+
+#include "morvane/app/CDocumentView.h"
+#include "morvane/app/CItemEditor.h"
+
+class CMorvaneDoc;
+class QMenu;
+
+// The item editor, the top pane on the right: the data items of the message
+// last clicked in the message tree, edited through its context menu and the
+// item value dialog. It draws the editor's tree and forwards the user's
+// actions to it. Window thread only.
+class CMessageDataTreeView : public QTreeWidget, public CDocumentView
+{
+    Q_OBJECT
+
+public:
+    CMessageDataTreeView(CMorvaneDoc& document, QWidget* parent = nullptr);
+
+    void OnInitialUpdate();
+    void OnUpdate(CDocumentView* sender, long hint, const void* pointer) override;
+
+    const CItemEditor& Editor() const { return m_editor; }
+    // The node an item of this view stands for.
+    static ItemNodeId NodeOf(const QTreeWidgetItem* item);
+    QTreeWidgetItem* ItemOf(ItemNodeId node) const;
+
+    // A right-click at a point of the viewport: menu 315 when the editor
+    // offers it, then the chosen command.
+    void OnRClick(const QPoint& viewportPoint);
+    // The commands of menu 315 on the node of the last right-click.
+    void OnCommand(int id);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void Redraw();
+    void AddItems(QTreeWidgetItem* parent, ItemNodeId node);
+    void OnAddData();
+    void OnModifyItem();
+
+    CItemEditor m_editor;
+    ItemNodeId m_drawnRoot = kNoItemNode;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+class CMainFrame;
+class CMorvaneDoc;
+
+// The application: makes the document, then the main window with its four
+// views, and takes them down again in the reverse order. Window thread only.
+class CMorvaneApp
+{
+public:
+    CMorvaneApp();
+    ~CMorvaneApp();
+    CMorvaneApp(const CMorvaneApp&) = delete;
+    CMorvaneApp& operator=(const CMorvaneApp&) = delete;
+
+    // The program's font: one that holds the Chinese texts whatever the
+    // host's locale. Needs the QApplication.
+    static void ApplyFont();
+
+    // Document, main window, the views' initial update; then shows the
+    // window when `show` is set. False when the start-up failed.
+    bool InitInstance(bool show = true);
+    // Shuts the road from the engine threads to the window before anything
+    // waits for them, then closes the window and the document.
+    void ExitInstance();
+
+    CMorvaneDoc* Document() const { return m_document.get(); }
+    CMainFrame* MainFrame() const { return m_frame.get(); }
+
+private:
+    std::unique_ptr<CMorvaneDoc> m_document;
+    std::unique_ptr<CMainFrame> m_frame;
+};

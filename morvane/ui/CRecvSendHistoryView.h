@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QTableView>
+
+#include "morvane/app/CDocumentView.h"
+#include "morvane/ui/HistoryTableModel.h"
+
+// The history list: one row per message sent or received, in the order they
+// happen, on a table model so that it grows without limit. Rows are added at
+// the end and neither selected nor scrolled to. Window thread only.
+class CRecvSendHistoryView : public QTableView, public CDocumentView
+{
+    Q_OBJECT
+
+public:
+    explicit CRecvSendHistoryView(QWidget* parent = nullptr);
+
+    // The column widths, grid lines and full-row selection.
+    void OnInitialUpdate();
+    void OnUpdate(CDocumentView* sender, long hint, const void* pointer) override;
+
+    HistoryTableModel* Model() const { return m_model; }
+
+private:
+    HistoryTableModel* m_model;
+};

@@ -1,0 +1,158 @@
+#include "morvane/ui/CSmlAddDataDlg.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "morvane/ui/CMyEdit.h"
+#include "morvane/ui/DialogLayout.h"
+#include "morvane/ui/DisplayText.h"
+
+CSmlAddDataDlg::CSmlAddDataDlg(QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QString::fromUtf8("添加数据"));
+    DialogLayout layout(this, 316, 256);
+    QPushButton* ok = layout.Button("ok", "确定", 115, 220, 60, 30, true);
+    QPushButton* cancel = layout.Button("cancel", "取消", 250, 220, 60, 30);
+    m_type = new QComboBox(this);
+    m_type->setEditable(true);
+    m_type->setInsertPolicy(QComboBox::NoInsert);
+    m_type->setMaxVisibleItems(13);
+    layout.Place(m_type, "type", 20, 15, 70, 14);
+    m_values = new QListWidget(this);
+    m_values->setSortingEnabled(false);
+    layout.Place(m_values, "values", 210, 60, 80, 120);
+    m_add = layout.Button("add", "添加", 120, 75, 60, 20);
+    m_replace = layout.Button("replace", "更新", 120, 110, 60, 20);
+    m_delete = layout.Button("delete", "删除", 120, 145, 60, 20);
+    layout.Label("valuesLabel", "数据列表", 210, 44, 80, 16);
+    m_value = layout.Edit("value", 15, 110, 70, 16);
+    layout.Label("valueLabel", "值", 15, 95, 70, 16);
+    m_ascii = layout.Edit("ascii", 85, 195, 205, 16);
+    layout.Label("asciiLabel", "A类型值", 15, 195, 70, 16);
+
+    connect(ok, &QPushButton::clicked, this, &CSmlAddDataDlg::OnClickedOk);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    for (const std::string_view row : CItemValueFields::kTypeRows)
+        m_type->addItem(DisplayText(row));
+    connect(m_type, &QComboBox::activated, this, &CSmlAddDataDlg::OnTypeChosen);
+    connect(m_type->lineEdit(), &QLineEdit::textEdited, this, &CSmlAddDataDlg::OnTypeTyped);
+    connect(m_add, &QPushButton::clicked, this, &CSmlAddDataDlg::OnAdd);
+    connect(m_replace, &QPushButton::clicked, this, &CSmlAddDataDlg::OnReplace);
+    connect(m_delete, &QPushButton::clicked, this, &CSmlAddDataDlg::OnDelete);
+    connect(m_values, &QListWidget::currentRowChanged, this, &CSmlAddDataDlg::OnValueChosen);
+    m_fields.Open();
+    ShowFields();
+}
+
+CSmlAddDataDlg::~CSmlAddDataDlg() = default;
+
+void CSmlAddDataDlg::EnableControls(bool aMode)
+{
+    m_ascii->setEnabled(aMode);
+    m_value->setEnabled(!aMode);
+    m_values->setEnabled(!aMode);
+    m_add->setEnabled(!aMode);
+    m_replace->setEnabled(!aMode);
+    m_delete->setEnabled(!aMode);
+}
+
+void CSmlAddDataDlg::SetValue(std::string itemText)
+{
+    m_fields.SetValue(std::move(itemText));
+}
+
+std::string CSmlAddDataDlg::GetValue() const
+{
+    return m_fields.GetValue();
+}
+
+void CSmlAddDataDlg::showEvent(QShowEvent* event)
+{
+    if (!m_initialised)
+        OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CSmlAddDataDlg::OnInitDialog()
+{
+    m_initialised = true;
+    m_fields.Open();
+    ShowFields();
+    m_type->setFocus();
+}
+
+void CSmlAddDataDlg::TakeTypedTexts()
+{
+    m_fields.SetValueText(CoreText(m_value->text()));
+    m_fields.SetAsciiText(CoreText(m_ascii->text()));
+}
+
+void CSmlAddDataDlg::ShowFields()
+{
+    const QSignalBlocker blockType(m_type);
+    const QSignalBlocker blockValues(m_values);
+    // A text typed into the combo's own field stays there while no row is
+    // selected.
+    if (m_fields.SelectedType() != CItemValueFields::kNoRow)
+        m_type->setCurrentIndex(m_fields.SelectedType());
+    EnableControls(m_fields.IsAsciiMode());
+    m_ascii->setText(DisplayText(m_fields.AsciiText()));
+    m_value->setText(DisplayText(m_fields.ValueText()));
+    m_values->clear();
+    for (const std::string& value : m_fields.Values())
+        m_values->addItem(DisplayText(value));
+    m_values->setCurrentRow(m_fields.SelectedValue());
+}
+
+void CSmlAddDataDlg::OnTypeChosen(int row)
+{
+    TakeTypedTexts();
+    m_fields.SelectType(row);
+    ShowFields();
+}
+
+void CSmlAddDataDlg::OnTypeTyped()
+{
+    TakeTypedTexts();
+    m_fields.SelectType(CItemValueFields::kNoRow);
+    ShowFields();
+}
+
+void CSmlAddDataDlg::OnAdd()
+{
+    TakeTypedTexts();
+    m_fields.AddValue();
+    ShowFields();
+}
+
+void CSmlAddDataDlg::OnReplace()
+{
+    TakeTypedTexts();
+    m_fields.ReplaceValue();
+    ShowFields();
+}
+
+void CSmlAddDataDlg::OnDelete()
+{
+    TakeTypedTexts();
+    m_fields.DeleteValue();
+    ShowFields();
+}
+
+void CSmlAddDataDlg::OnValueChosen(int row)
+{
+    TakeTypedTexts();
+    m_fields.ChooseValue(row);
+    ShowFields();
+}
+
+void CSmlAddDataDlg::OnClickedOk()
+{
+    TakeTypedTexts();
+    m_fields.Ok();
+    accept();
+}

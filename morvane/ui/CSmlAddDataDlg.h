@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+#include "morvane/app/CItemValueFields.h"
+
+class CMyEdit;
+class QComboBox;
+class QListWidget;
+class QPushButton;
+
+// Dialog 316, "添加数据": one data item that is not a list, as item list text:
+// a type, and either one ASCII text (A mode) or a list of values (value
+// mode). The widgets only show the dialog's model and forward the user's
+// actions to it. Window thread only.
+class CSmlAddDataDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CSmlAddDataDlg(QWidget* parent = nullptr);
+    ~CSmlAddDataDlg() override;
+
+    // The item text to start from; called before the dialog is shown.
+    void SetValue(std::string itemText);
+    // The item text made by OK.
+    std::string GetValue() const;
+
+    // Fills the fields from the item text given; runs when the dialog is
+    // first shown.
+    void OnInitDialog();
+
+    void OnTypeChosen(int row);
+    void OnTypeTyped();
+    void OnAdd();
+    void OnReplace();
+    void OnDelete();
+    void OnValueChosen(int row);
+    void OnClickedOk();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void EnableControls(bool aMode);
+    // What the user typed goes into the fields before a button runs; the
+    // fields are shown again after it.
+    void TakeTypedTexts();
+    void ShowFields();
+
+    CItemValueFields m_fields;
+    bool m_initialised = false;
+    QComboBox* m_type;
+    QListWidget* m_values;
+    QPushButton* m_add;
+    QPushButton* m_replace;
+    QPushButton* m_delete;
+    CMyEdit* m_value;
+    CMyEdit* m_ascii;
+};

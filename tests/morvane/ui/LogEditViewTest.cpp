@@ -1,0 +1,84 @@
+// The log pane: entries go after whatever the pane holds, each on a line of
+// its own, and appending stays cheap however long the log grows.
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "morvane/ui/CLogEditView.h"
+
+namespace {
+
+TEST(LogEditView, EntriesFollowWhateverThePaneHolds)
+{
+    CLogEditView log;
+    log.AppendLine("first");
+    EXPECT_EQ(log.toPlainText(), QStringLiteral("first"));
+    log.AppendLine("S1F13\r\n<L [0] >\r\n.");
+    EXPECT_EQ(log.toPlainText(), QStringLiteral("first\nS1F13\n<L [0] >\n."));
+
+    // Typed text stays; the next entry starts on a line after it.
+    log.moveCursor(QTextCursor::End);
+    log.insertPlainText(QStringLiteral(" typed"));
+    log.AppendLine("next");
+    EXPECT_EQ(log.toPlainText(), QStringLiteral("first\nS1F13\n<L [0] >\n. typed\nnext"));
+
+    // Into an emptied pane the entry goes without a line break in front.
+    log.clear();
+    log.AppendLine("again");
+    EXPECT_EQ(log.toPlainText(), QStringLiteral("again"));
+}
+
+TEST(LogEditView, IsAPlainEditableLogWithoutWrap)
+{
+    CLogEditView log;
+    EXPECT_FALSE(log.isReadOnly());
+    EXPECT_EQ(log.lineWrapMode(), QPlainTextEdit::NoWrap);
+}
+
+TEST(LogEditView, KeepsTheLastEntryInView)
+{
+    CLogEditView log;
+    log.resize(400, 200);
+    log.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&log));
+    for (int i = 0; i < 200; ++i)
+        log.AppendLine("line " + std::to_string(i));
+    QScrollBar* bar = log.verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    // The user's scrolling is overridden by the next entry only.
+    bar->setValue(0);
+    log.AppendLine("last");
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// Appending touches only the end of the text: the last entries of a long log
+// cost about what the first did. A pane that rewrote its whole text per
+// entry would be hundreds of times slower by the end.
+TEST(LogEditView, AppendingStaysCheapAsTheLogGrows)
+{
+    CLogEditView log;
+    log.resize(600, 300);
+    log.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&log));
+    const std::string entry = "2026/01/02  03:04:05.006  S6F11  R\r\n<L [2] \r\n\t<U4 [1] 1 >\r\n"
+                              "\t<A [3] abc >\r\n>\r\n.";
+    constexpr int kBatch = 1000;
+    constexpr int kEntries = 20000;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < kBatch; ++i)
+        log.AppendLine(entry);
+    const qint64 first = timer.elapsed();
+    for (int i = kBatch; i < kEntries - kBatch; ++i)
+        log.AppendLine(entry);
+    timer.restart();
+    for (int i = 0; i < kBatch; ++i)
+        log.AppendLine(entry);
+    const qint64 last = timer.elapsed();
+    EXPECT_EQ(log.blockCount(), kEntries * 6);
+    EXPECT_LE(last, first * 4 + 250) << "first " << first << " ms, last " << last << " ms";
+}
+
+}  // namespace
