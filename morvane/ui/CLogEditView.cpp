@@ -1,5 +1,6 @@
 #include "morvane/ui/CLogEditView.h"
 
+#include <QFontMetricsF>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -16,6 +17,8 @@ CLogEditView::CLogEditView(QWidget* parent)
     setReadOnly(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab stops every eight average characters, as a plain edit control has.
+    setTabStopDistance(QFontMetricsF(font()).averageCharWidth() * 8);
 }
 
 void CLogEditView::AppendLine(const std::string& line)

@@ -32,7 +32,7 @@ bool IsMainCommand(int id)
 
 }  // namespace
 
-CMainFrame::CMainFrame(CMorvaneDoc& document, QWidget* parent)
+CMainFrame::CMainFrame(CMorvaneDoc& document, CCallbackBridge& bridge, QWidget* parent)
     : QMainWindow(parent)
     , m_document(document)
 {
@@ -41,7 +41,7 @@ CMainFrame::CMainFrame(CMorvaneDoc& document, QWidget* parent)
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setChildrenCollapsible(false);
-    m_treeView = new CSxFyTreeView(document, m_splitter);
+    m_treeView = new CSxFyTreeView(document, bridge, m_splitter);
     m_rightSplitter = new QSplitter(Qt::Vertical, m_splitter);
     m_rightSplitter->setChildrenCollapsible(false);
     m_itemView = new CMessageDataTreeView(document, m_rightSplitter);
@@ -50,7 +50,9 @@ CMainFrame::CMainFrame(CMorvaneDoc& document, QWidget* parent)
     setCentralWidget(m_splitter);
     m_panes = {m_treeView, m_itemView, m_historyView, m_logView};
 
-    // The views belong to the one document, in the order they were made.
+    // The views belong to the one document, in the order they were made;
+    // the message tree comes first, so it runs a command before the other
+    // views hear of it.
     m_document.AddView(m_treeView);
     m_document.AddView(m_itemView);
     m_document.AddView(m_historyView);

@@ -5,6 +5,7 @@
 
 class QAction;
 class QSplitter;
+class CCallbackBridge;
 class CMorvaneDoc;
 class CSxFyTreeView;
 class CMessageDataTreeView;
@@ -21,7 +22,8 @@ class CMainFrame : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit CMainFrame(CMorvaneDoc& document, QWidget* parent = nullptr);
+    // The bridge carries Kest's events to the message tree.
+    CMainFrame(CMorvaneDoc& document, CCallbackBridge& bridge, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     // Runs a command id as the menu or a key would.

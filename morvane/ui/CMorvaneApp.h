@@ -2,8 +2,10 @@
 
 #include <memory>
 
+class CCallbackBridge;
 class CMainFrame;
 class CMorvaneDoc;
+class QObject;
 
 // The application: makes the document, then the main window with its four
 // views, and takes them down again in the reverse order. Window thread only.
@@ -30,6 +32,11 @@ public:
     CMainFrame* MainFrame() const { return m_frame.get(); }
 
 private:
+    // Declared in the order of their making; ExitInstance takes them down in
+    // its own order. The window thread's receiver of posted events outlives
+    // every engine thread that could post to it.
+    std::unique_ptr<QObject> m_windowReceiver;
+    std::unique_ptr<CCallbackBridge> m_bridge;
     std::unique_ptr<CMorvaneDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
 };

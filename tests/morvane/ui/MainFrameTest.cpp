@@ -26,12 +26,30 @@
 
 namespace {
 
-// Records every hint the document broadcasts.
+// Records every hint the document broadcasts, in place of the message tree
+// that would carry the commands out.
 class HintRecorder : public CDocumentView
 {
 public:
+    explicit HintRecorder(CMorvaneApp& app)
+        : m_document(*app.Document())
+        , m_tree(app.MainFrame()->TreeView())
+    {
+        m_document.RemoveView(m_tree);
+        m_document.AddView(this);
+    }
+    ~HintRecorder() override
+    {
+        m_document.RemoveView(this);
+        m_document.AddView(m_tree);
+    }
+
     void OnUpdate(CDocumentView*, long hint, const void*) override { hints.push_back(hint); }
     std::vector<long> hints;
+
+private:
+    CMorvaneDoc& m_document;
+    CDocumentView* m_tree;
 };
 
 class MainFrameTest : public testing::Test
@@ -119,15 +137,13 @@ TEST_F(MainFrameTest, PanesInOrderAndProportion)
 
 TEST_F(MainFrameTest, MainCommandsAreBroadcastToEveryView)
 {
-    HintRecorder recorder;
-    m_app.Document()->AddView(&recorder);
+    HintRecorder recorder(m_app);
     for (const int id : {ID_SML_OPEN, ID_COMM_CONFIG, ID_COMM_ENABLE, ID_COMM_CLOSE, ID_SML_SAVE})
         m_frame->OnCommand(id);
     // Neither the frame's own commands nor an unknown id is broadcast.
     m_frame->OnCommand(ID_NEXT_PANE);
     m_frame->OnCommand(ID_FILE_NEW);
     m_frame->OnCommand(12345);
-    m_app.Document()->RemoveView(&recorder);
     EXPECT_EQ(recorder.hints,
               (std::vector<long>{ID_SML_OPEN, ID_COMM_CONFIG, ID_COMM_ENABLE, ID_COMM_CLOSE,
                                  ID_SML_SAVE}));
@@ -135,13 +151,11 @@ TEST_F(MainFrameTest, MainCommandsAreBroadcastToEveryView)
 
 TEST_F(MainFrameTest, KeysReachTheirCommands)
 {
-    HintRecorder recorder;
-    m_app.Document()->AddView(&recorder);
+    HintRecorder recorder(m_app);
     m_frame->TreeView()->setFocus();
     QTest::keyClick(m_frame, Qt::Key_N, Qt::ControlModifier);
     QTest::keyClick(m_frame, Qt::Key_O, Qt::ControlModifier);
     QTest::keyClick(m_frame, Qt::Key_S, Qt::ControlModifier);
-    m_app.Document()->RemoveView(&recorder);
     EXPECT_EQ(recorder.hints, (std::vector<long>{ID_SML_OPEN, ID_SML_SAVE}));
 }
 
