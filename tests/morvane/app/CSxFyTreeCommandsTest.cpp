@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -412,6 +414,50 @@ TEST_F(Commands, EnableWritesItsLineOnceAndCloseAlways)
     doc.JoinCloseWorkers();
     EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT),
               (std::vector<std::string>{"建立通讯", "关闭通讯", "关闭通讯"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Kest reports states from inside its Release, which a close worker may
+// still be running when the window goes away at exit.
+TEST(CommandsLifetime, AReleaseStillRunningNeverReachesAWindowThatIsGone)
+{
+    ScopedMissingKestLibrary missing;
+    class LateStateKest : public FakeKest
+    {
+    public:
+        void Release() override
+        {
+            FakeKest::Release();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            char name[] = "state_Disconnect";
+            if (state != nullptr)
+                state("whenever_State", nullptr, name, stateUser);
+        }
+    } kest;
+    CMorvaneDoc doc;
+    {
+        vAutoLock guard(g_kestLock);
+        g_kestSlot.Install(&kest);
+    }
+    ScriptedUi ui;
+    CCallbackBridge bridge{[](CCallbackBridge::Task) {}, std::this_thread::get_id()};
+    RecordingView others;
+    auto commands = std::make_unique<CSxFyTreeCommands>(doc, ui, bridge);
+    doc.AddView(commands.get());
+    doc.AddView(&others);
+    commands->OnCommEnable();
+    commands->OnCommClose();
+    for (int i = 0; i < 10000 && g_kestSlot.Current() != nullptr; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the worker has it
+    doc.RemoveView(commands.get());
+    commands.reset();  // waits for the close worker; its late state is dropped
+    EXPECT_EQ(kest.Count("Release"), 1);
+    EXPECT_TRUE(bridge.IsShut());
+    EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT), (std::vector<std::string>{"建立通讯", "关闭通讯"}));
+    EXPECT_TRUE(others.TextsOf(HINT_COMM_STATE).empty());
 }
 
 }  // namespace
