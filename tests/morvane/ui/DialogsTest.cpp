@@ -1,0 +1,265 @@
+// The three dialogs and their framed controls: texts, fields, modes, checks
+// and tab order.
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "UiTestHelpers.h"
+#include "morvane/app/SECS_CONFIG_DATA.h"
+#include "morvane/ui/CAddSxFyDlg.h"
+#include "morvane/ui/CMyEdit.h"
+#include "morvane/ui/CMyStatic.h"
+#include "morvane/ui/CSecsConfigDlg.h"
+#include "morvane/ui/CSmlAddDataDlg.h"
+
+namespace {
+
+template <typename Control>
+Control* Find(QWidget* dialog, const char* name)
+{
+    auto* control = dialog->findChild<Control*>(QString::fromUtf8(name));
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+QString Text(QWidget* dialog, const char* name)
+{
+    return Find<QLineEdit>(dialog, name)->text();
+}
+
+// The widgets that Tab reaches from the first one, in order.
+std::vector<QString> TabOrder(QWidget* first, int count)
+{
+    std::vector<QString> names;
+    QWidget* widget = first;
+    for (int i = 0; i < count; ++i) {
+        names.push_back(widget->objectName());
+        do {
+            widget = widget->nextInFocusChain();
+        } while (!(widget->focusPolicy() & Qt::TabFocus) || widget->objectName().isEmpty());
+    }
+    return names;
+}
+
+TEST(AddSxFyDlg, RefusesBadNumbersThenAnEmptyNameAndStaysOpen)
+{
+    CAddSxFyDlg dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("添加"));
+    const auto type = [&](const char* stream, const char* function, const char* name) {
+        Find<QLineEdit>(&dialog, "stream")->setText(QString::fromUtf8(stream));
+        Find<QLineEdit>(&dialog, "function")->setText(QString::fromUtf8(function));
+        Find<QLineEdit>(&dialog, "name")->setText(QString::fromUtf8(name));
+    };
+    struct Case
+    {
+        const char* stream;
+        const char* function;
+        const char* name;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"0", "1", "x", "请输入正确的SxFy"},
+        {"256", "1", "x", "请输入正确的SxFy"},
+        {"1", "256", "x", "请输入正确的SxFy"},
+        {"abc", "1", "x", "请输入正确的SxFy"},
+        {"1", "0", "", "请输入Name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stream) + "/" + c.function + "/" + c.name);
+        type(c.stream, c.function, c.name);
+        const std::vector<QString> boxes = CaptureMessageBoxes([&] {
+            Find<QPushButton>(&dialog, "ok")->click();
+        });
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], QString::fromUtf8(c.refusal));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    type(" 7x", "0", "Alarm");
+    EXPECT_TRUE(CaptureMessageBoxes([&] { Find<QPushButton>(&dialog, "ok")->click(); }).empty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const SML_DATA result = dialog.GetResult();
+    EXPECT_EQ(result.sxfy, "S7F0");
+    EXPECT_EQ(result.name, "Alarm");
+    EXPECT_TRUE(result.smlText.empty() && result.autoFlag.empty() && result.replyFlag.empty());
+}
+
+TEST(AddSxFyDlg, ControlsAndTabOrder)
+{
+    CAddSxFyDlg dialog;
+    EXPECT_EQ(dialog.findChildren<CMyEdit*>().size(), 3);
+    EXPECT_EQ(dialog.findChildren<CMyStatic*>().size(), 3);
+    EXPECT_EQ(Find<QLabel>(&dialog, "streamLabel")->text(), QStringLiteral("Stream"));
+    EXPECT_EQ(Find<QLabel>(&dialog, "functionLabel")->text(), QStringLiteral("Function"));
+    EXPECT_EQ(Find<QLabel>(&dialog, "nameLabel")->text(), QStringLiteral("Name"));
+    EXPECT_EQ(Find<QPushButton>(&dialog, "cancel")->text(), QString::fromUtf8("取消"));
+    EXPECT_TRUE(Find<QPushButton>(&dialog, "ok")->isDefault());
+    EXPECT_EQ(TabOrder(Find<QWidget>(&dialog, "ok"), 5),
+              (std::vector<QString>{"ok", "cancel", "stream", "function", "name"}));
+}
+
+TEST(SecsConfigDlg, ShowsTheDefaultsAndReadsEveryFieldAsTyped)
+{
+    CSecsConfigDlg dialog;
+    dialog.SetSettings(SECS_CONFIG_DATA{});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Dialog"));
+    EXPECT_EQ(Find<QLabel>(&dialog, "note")->text(),
+              QString::fromUtf8("需要关闭通讯，再启用通讯。参数才能生效"));
+    EXPECT_EQ(Text(&dialog, "address"), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(Text(&dialog, "port"), QStringLiteral("5555"));
+    EXPECT_EQ(Text(&dialog, "deviceId"), QStringLiteral("0"));
+    const char* timers[] = {"t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8"};
+    const char* values[] = {"10000", "45000", "45000", "10000", "10000", "5000", "10000", "5000"};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Text(&dialog, timers[i]), QString::fromUtf8(values[i])) << timers[i];
+    EXPECT_TRUE(Find<QRadioButton>(&dialog, "passive")->isChecked());
+    EXPECT_FALSE(Find<QRadioButton>(&dialog, "active")->isChecked());
+
+    Find<QLineEdit>(&dialog, "port")->setText(QStringLiteral("70000"));
+    Find<QLineEdit>(&dialog, "t3")->setText(QStringLiteral("-1"));
+    Find<QLineEdit>(&dialog, "deviceId")->setText(QStringLiteral("12abc"));
+    Find<QLineEdit>(&dialog, "address")->setText(QStringLiteral("10.0.0.9"));
+    Find<QRadioButton>(&dialog, "active")->click();
+    Find<QPushButton>(&dialog, "ok")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    const SECS_CONFIG_DATA settings = dialog.GetSettings();
+    EXPECT_EQ(settings.port, 70000);
+    EXPECT_EQ(settings.t3, -1);
+    EXPECT_EQ(settings.deviceId, 12);
+    EXPECT_EQ(settings.tcpAddress, "10.0.0.9");
+    EXPECT_FALSE(settings.passiveMode);
+    EXPECT_EQ(settings.t1, 10000);
+}
+
+TEST(SecsConfigDlg, ControlsAndTabOrder)
+{
+    CSecsConfigDlg dialog;
+    EXPECT_EQ(dialog.findChildren<CMyEdit*>().size(), 11);
+    EXPECT_EQ(dialog.findChildren<CMyStatic*>().size(), 11);
+    EXPECT_EQ(TabOrder(Find<QWidget>(&dialog, "ok"), 13),
+              (std::vector<QString>{"ok", "cancel", "address", "port", "t1", "t2", "t3", "t4",
+                                    "t5", "t6", "t7", "t8", "deviceId"}));
+}
+
+struct ValueDialogCase
+{
+    const char* itemText;
+    const char* typeRow;
+    bool aMode;
+    std::vector<const char*> values;
+    const char* ascii;
+};
+
+TEST(SmlAddDataDlg, OpensInTheModeOfItsText)
+{
+    const ValueDialogCase cases[] = {
+        {"", "A", true, {}, ""},
+        {"A {hello world}", "A", true, {}, "hello world"},
+        {"U4 9 10 100", "U4", false, {"9", "10", "100"}, ""},
+        {"BOOL 1", "BOOL", false, {"1"}, ""},
+        {"L 2", "A", false, {"2"}, ""},
+    };
+    for (const ValueDialogCase& c : cases) {
+        SCOPED_TRACE(c.itemText);
+        CSmlAddDataDlg dialog;
+        dialog.SetValue(c.itemText);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("添加数据"));
+        auto* type = Find<QComboBox>(&dialog, "type");
+        EXPECT_EQ(type->count(), 13);
+        EXPECT_EQ(type->currentText(), QString::fromUtf8(c.typeRow));
+        EXPECT_EQ(Find<QLineEdit>(&dialog, "ascii")->isEnabled(), c.aMode);
+        EXPECT_EQ(Find<QLineEdit>(&dialog, "value")->isEnabled(), !c.aMode);
+        EXPECT_EQ(Find<QListWidget>(&dialog, "values")->isEnabled(), !c.aMode);
+        for (const char* button : {"add", "replace", "delete"})
+            EXPECT_EQ(Find<QPushButton>(&dialog, button)->isEnabled(), !c.aMode) << button;
+        EXPECT_TRUE(type->isEnabled());
+        auto* values = Find<QListWidget>(&dialog, "values");
+        ASSERT_EQ(values->count(), static_cast<int>(c.values.size()));
+        for (int i = 0; i < values->count(); ++i)
+            EXPECT_EQ(values->item(i)->text(), QString::fromUtf8(c.values[static_cast<size_t>(i)]));
+        EXPECT_EQ(Text(&dialog, "ascii"), QString::fromUtf8(c.ascii));
+    }
+}
+
+TEST(SmlAddDataDlg, ButtonsEditTheValuesInTheirOrder)
+{
+    CSmlAddDataDlg dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* type = Find<QComboBox>(&dialog, "type");
+    QTest::keyClicks(type, QStringLiteral("U4"));  // typing selects no row
+    const int u4 = type->findText(QStringLiteral("U4"));
+    type->setCurrentIndex(u4);
+    dialog.OnTypeChosen(u4);
+    EXPECT_TRUE(Find<QLineEdit>(&dialog, "value")->isEnabled());
+    auto* value = Find<QLineEdit>(&dialog, "value");
+    for (const char* text : {"10", "9", "100"}) {
+        value->setText(QString::fromUtf8(text));
+        Find<QPushButton>(&dialog, "add")->click();
+    }
+    auto* values = Find<QListWidget>(&dialog, "values");
+    values->setCurrentRow(0);
+    EXPECT_EQ(value->text(), QStringLiteral("10"));
+    value->setText(QStringLiteral("99"));
+    Find<QPushButton>(&dialog, "replace")->click();
+    values->setCurrentRow(2);
+    Find<QPushButton>(&dialog, "delete")->click();
+    EXPECT_EQ(values->currentRow(), 1);
+    Find<QPushButton>(&dialog, "ok")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.GetValue(), "U4 99 9");
+}
+
+// The framed controls draw one black pixel round themselves and no frame
+// of the style.
+TEST(FramedControls, DrawAOnePixelBlackFrame)
+{
+    CMyEdit edit;
+    CMyStatic label(QStringLiteral("IP"));
+    label.setAlignment(Qt::AlignCenter);
+    for (QWidget* control : {static_cast<QWidget*>(&edit), static_cast<QWidget*>(&label)}) {
+        control->resize(80, 24);
+        const QImage image = control->grab().toImage();
+        const int w = image.width() - 1;
+        const int h = image.height() - 1;
+        for (const QPoint corner : {QPoint(0, 0), QPoint(w, 0), QPoint(0, h), QPoint(w, h),
+                                    QPoint(w / 2, 0), QPoint(0, h / 2)})
+            EXPECT_EQ(image.pixelColor(corner), QColor(Qt::black)) << corner.x() << "," << corner.y();
+        EXPECT_NE(image.pixelColor(QPoint(1, 1)), QColor(Qt::black));
+    }
+    EXPECT_FALSE(edit.hasFrame());
+    EXPECT_EQ(label.frameShape(), QFrame::NoFrame);
+}
+
+TEST(FramedControls, NumberText)
+{
+    CMyEdit edit;
+    edit.SetInt(-5);
+    EXPECT_EQ(edit.text(), QStringLiteral("-5"));
+    edit.SetDouble(2);
+    EXPECT_EQ(edit.text(), QStringLiteral("2.0000"));
+    int number = 1;
+    edit.setText(QStringLiteral("12abc"));
+    edit.GetInt(&number);
+    EXPECT_EQ(number, 12);
+    edit.setText(QString());
+    edit.GetInt(&number);
+    EXPECT_EQ(number, 0);
+    double real = 0;
+    edit.setText(QStringLiteral("1.5e3"));
+    edit.GetDouble(&real);
+    EXPECT_EQ(real, 1500.0);
+}
+
+}  // namespace

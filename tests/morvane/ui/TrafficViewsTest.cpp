@@ -1,0 +1,138 @@
+// The log and history panes as the message tree's hints fill them: the start
+// line, a sent and a received message, a state line and the history rows.
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "morvane/app/CMorvaneDoc.h"
+#include "morvane/app/CommState.h"
+#include "morvane/app/LOG_MSG_DATA.h"
+#include "morvane/app/RECV_MSG_DATA.h"
+#include "morvane/app/SwitchSemiSML.h"
+#include "morvane/app/ViewHints.h"
+#include "morvane/ui/CLogEditView.h"
+#include "morvane/ui/CMainFrame.h"
+#include "morvane/ui/CMorvaneApp.h"
+#include "morvane/ui/CRecvSendHistoryView.h"
+#include "morvane/ui/CSxFyTreeView.h"
+#include "morvane/ui/DisplayText.h"
+
+namespace {
+
+const QString kTime = QStringLiteral(R"(\d{4}/\d{2}/\d{2}  \d{2}:\d{2}:\d{2}\.\d{3})");
+
+class TrafficViewsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_app.InitInstance(true));
+        m_frame = m_app.MainFrame();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame));
+    }
+
+    // A hint of the message tree to the other views.
+    void Raise(long hint, const void* pointer)
+    {
+        m_app.Document()->UpdateAllViews(&m_frame->TreeView()->Commands(), hint, pointer);
+    }
+
+    QString Cell(int row, int column) const
+    {
+        const QAbstractItemModel* model = m_frame->HistoryView()->model();
+        return model->data(model->index(row, column)).toString();
+    }
+
+    CMorvaneApp m_app;
+    CMainFrame* m_frame = nullptr;
+};
+
+TEST_F(TrafficViewsTest, LogStartsWithItsStartLine)
+{
+    const QString log = m_frame->LogView()->toPlainText();
+    const QRegularExpression start(QStringLiteral(
+        R"(^\t\t\t\tMorvane started at \d{4}/\d{2}/\d{2} \d{2}:\d{2}:\d{2}\.$)"));
+    EXPECT_TRUE(start.match(log).hasMatch()) << log.toStdString();
+    EXPECT_EQ(m_frame->HistoryView()->model()->rowCount(), 0);
+}
+
+TEST_F(TrafficViewsTest, SentAndReceivedMessagesGoToLogAndHistory)
+{
+    const LOG_MSG_DATA sent{"S1F13", "Establish Communications", true, "L {A SIM-HOST} {A 1.0.0}"};
+    Raise(HINT_SEND_MSG, &sent);
+    const RECV_MSG_DATA received{6, 11, true, 77, "00000000000000000000", "U4:1 5"};
+    Raise(HINT_RECV_MSG, &received);
+    const intptr_t state = COMM_STATE_SELECT;
+    Raise(HINT_COMM_STATE, reinterpret_cast<const void*>(state));
+    Raise(HINT_LOG_TEXT, "建立通讯");
+
+    // The panes show the core's display text, with its CR LF as line breaks.
+    const QString sentSml = DisplayLines(SmlDisplayText(sent.smlText));
+    const QString receivedSml = DisplayLines(SmlDisplayText(received.smlText));
+    ASSERT_EQ(sentSml.count(QLatin1Char('\n')), 3);
+    ASSERT_EQ(receivedSml.count(QLatin1Char('\n')), 0);
+    const QStringList lines = m_frame->LogView()->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 1 + 6 + 3 + 2);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1  S1F13  S$").arg(kTime)).match(lines[1]).hasMatch())
+        << lines[1].toStdString();
+    EXPECT_EQ(lines.mid(2, 4).join(QLatin1Char('\n')), sentSml);
+    EXPECT_TRUE(lines[3].startsWith(QLatin1Char('\t')));
+    EXPECT_EQ(lines[6], QStringLiteral("."));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1  S6F11  R$").arg(kTime)).match(lines[7]).hasMatch())
+        << lines[7].toStdString();
+    EXPECT_EQ(lines[8], receivedSml);
+    EXPECT_EQ(lines[9], QStringLiteral("."));
+    EXPECT_EQ(lines[10], QString::fromUtf8("通讯状态：基本通讯认证完成"));
+    EXPECT_EQ(lines[11], QString::fromUtf8("建立通讯"));
+
+    CRecvSendHistoryView* history = m_frame->HistoryView();
+    ASSERT_EQ(history->model()->rowCount(), 2);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1$").arg(kTime)).match(Cell(0, 0)).hasMatch());
+    EXPECT_EQ(Cell(0, 1), QStringLiteral("S1F13"));
+    EXPECT_EQ(Cell(0, 2), QStringLiteral("Establish Communications"));
+    EXPECT_EQ(Cell(0, 3), QStringLiteral("S"));
+    EXPECT_EQ(Cell(0, 4), sentSml);
+    EXPECT_EQ(Cell(1, 1), QStringLiteral("S6F11"));
+    EXPECT_EQ(Cell(1, 2), QStringLiteral("recv:S6F11"));
+    EXPECT_EQ(Cell(1, 3), QStringLiteral("R"));
+    EXPECT_EQ(Cell(1, 4), receivedSml);
+    // The whole SML text stands in its one cell: the row is as high as its lines.
+    EXPECT_GT(history->rowHeight(0), 3 * history->rowHeight(1));
+}
+
+TEST_F(TrafficViewsTest, HistoryColumns)
+{
+    CRecvSendHistoryView* history = m_frame->HistoryView();
+    const QAbstractItemModel* model = history->model();
+    const char* titles[] = {"时间", "SxFy", "名称", "Send/Recv", "SML"};
+    const int widths[] = {200, 100, 200, 100, 600};
+    ASSERT_EQ(model->columnCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(model->headerData(i, Qt::Horizontal).toString(), QString::fromUtf8(titles[i]));
+        EXPECT_EQ(history->columnWidth(i), widths[i]);
+    }
+    const LOG_MSG_DATA sent{"S2F41", "Start", true, "A x"};
+    Raise(HINT_SEND_MSG, &sent);
+    const auto alignment = [&](int column) {
+        return Qt::Alignment(model->data(model->index(0, column), Qt::TextAlignmentRole).toInt());
+    };
+    EXPECT_TRUE(alignment(3) & Qt::AlignHCenter);
+    EXPECT_TRUE(alignment(2) & Qt::AlignLeft);
+    EXPECT_TRUE(history->showGrid());
+    EXPECT_EQ(history->selectionBehavior(), QAbstractItemView::SelectRows);
+    // Rows are neither selected nor scrolled to.
+    EXPECT_FALSE(history->selectionModel()->hasSelection());
+}
+
+TEST_F(TrafficViewsTest, OtherHintsWriteNothing)
+{
+    const QString before = m_frame->LogView()->toPlainText();
+    for (const intptr_t code : {intptr_t{0}, intptr_t{5}})
+        Raise(HINT_COMM_STATE, reinterpret_cast<const void*>(code));
+    m_app.Document()->UpdateAllViews(nullptr, HINT_SHOW_SML, "U4 1");
+    EXPECT_EQ(m_frame->LogView()->toPlainText(), before);
+    EXPECT_EQ(m_frame->HistoryView()->model()->rowCount(), 0);
+}
+
+}  // namespace
