@@ -51,18 +51,18 @@ int CDataSocket::SendFrame(const void* data, int len, platform::SendLimits limit
                          static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
     iovec parts[2] = {{prefix, sizeof prefix}, {const_cast<void*>(data), length}};
 
-    std::unique_lock<std::timed_mutex> guard(m_sendLock, std::defer_lock);
     if (limits.totalMs < 0) {
-        guard.lock();
-    } else if (!guard.try_lock_until(start + std::chrono::milliseconds(limits.totalMs))) {
+        m_sendTurn.Take();
+    } else if (!m_sendTurn.Take(start + std::chrono::milliseconds(limits.totalMs))) {
         return COMM_ERR_SEND;  // earlier frames took all the time: nothing was written
     } else {
-        // The wait for the lock counts against the total.
+        // The wait for the turn counts against the total.
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - start);
         limits.totalMs = std::max(0, limits.totalMs - static_cast<int>(waited.count()));
     }
-    const int fd = Descriptor();  // cannot be closed while m_sendLock is held
+    CSendTurn::Held turn(&m_sendTurn);
+    const int fd = Descriptor();  // cannot be closed while the turn is held
     if (fd < 0)
         return COMM_ERR_SEND;
     const platform::WriteResult result = platform::SendWhole(fd, parts, len > 0 ? 2 : 1, limits);
@@ -85,7 +85,8 @@ void CDataSocket::Shutdown()
 void CDataSocket::Close()
 {
     Shutdown();
-    std::lock_guard<std::timed_mutex> send(m_sendLock);
+    m_sendTurn.Take();
+    CSendTurn::Held turn(&m_sendTurn);
     vAutoLock guard(&m_fdLock);
     CSocketFd closing(m_fd);
     m_fd = -1;

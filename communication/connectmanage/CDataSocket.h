@@ -2,8 +2,7 @@
 
 #include <sys/types.h>
 
-#include <mutex>
-
+#include "communication/connectmanage/CSendTurn.h"
 #include "platform/WriteWhole.h"
 
 #include "runtime/vCritical.h"
@@ -17,10 +16,10 @@
 // waits for the sender inside SendFrame: a descriptor is never closed, and
 // its number never reused, under a thread that still writes to it.
 //
-// Locks: m_sendLock is held for a whole frame (a length and its frame are
+// Locks: m_sendTurn is held for a whole frame (a length and its frame are
 // never split) and by Close; a sender with a total limit waits for it no
 // longer than that; m_fdLock guards m_fd and is held around every
-// shutdown and close. Order: m_sendLock before m_fdLock.
+// shutdown and close. Order: m_sendTurn before m_fdLock.
 class CDataSocket {
 public:
     CDataSocket() = default;
@@ -46,7 +45,7 @@ public:
 private:
     int Descriptor();
 
-    std::timed_mutex m_sendLock;
+    CSendTurn m_sendTurn;
     vCritical m_fdLock;
     int m_fd = -1;
 };

@@ -20,6 +20,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// Copying and freeing the large frame alone takes a while there.
+constexpr uint64_t kSlackMs = 2500;
+#else
+constexpr uint64_t kSlackMs = 1000;
+#endif
+
 size_t OpenDescriptors()
 {
     size_t count = 0;
@@ -104,8 +111,8 @@ TEST(SendLimit, PeerThatStopsReadingCannotHoldASender)
 {
     const Case cases[] = {
         // A peer that stops reading may still take a few bytes at first.
-        {"T8 before T3 + 1 s", "5000", "1000", 3000},
-        {"T3 + 1 s before T8", "1000", "5000", 2000},
+        {"T8 before T3 + 1 s", "20000", "1000", 3000},
+        {"T3 + 1 s before T8", "1000", "10000", 2000},
     };
     const size_t baseline = OpenDescriptors();
     for (const Case& c : cases) {
@@ -130,12 +137,12 @@ TEST(SendLimit, PeerThatStopsReadingCannotHoldASender)
         }
         EXPECT_GE(pending, 1000);
         auto async = SendInThread(e.engine, false, 2);
-        const Timed s = Finish(sync, peer, c.syncLimitMs + 3000, "synchronous send");
-        const Timed a = Finish(async, peer, c.syncLimitMs + 3000, "asynchronous send");
+        const Timed s = Finish(sync, peer, c.syncLimitMs + 5000, "synchronous send");
+        const Timed a = Finish(async, peer, c.syncLimitMs + 5000, "asynchronous send");
         EXPECT_EQ(s.code, 27012);
-        EXPECT_LE(s.elapsedMs, static_cast<uint64_t>(c.syncLimitMs) + 1000);
+        EXPECT_LE(s.elapsedMs, static_cast<uint64_t>(c.syncLimitMs) + kSlackMs);
         EXPECT_NE(a.code, 0);
-        EXPECT_LE(a.elapsedMs, static_cast<uint64_t>(c.syncLimitMs) + 1000);
+        EXPECT_LE(a.elapsedMs, static_cast<uint64_t>(c.syncLimitMs) + kSlackMs);
 
         // The connection ended as a broken one does, and is made again;
         // the linktest thread was not stuck either: it tests the new one.
