@@ -1,6 +1,7 @@
 #include "morvane/ui/MessageBoxes.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "morvane/ui/DisplayText.h"
 
@@ -8,6 +9,7 @@ void MorvaneMessageBox(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Morvane"), text, QMessageBox::Ok,
                     parent);
+    box.button(QMessageBox::Ok)->setText(QString::fromUtf8("确定"));
     box.exec();
 }
 

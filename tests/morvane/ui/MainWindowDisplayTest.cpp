@@ -1,49 +1,270 @@
-// The whole main window on a real (virtual) X display: screenshots of the
-// window and of each dialog.
+// The whole main window on a real (virtual) X display: a library opened
+// through the open dialog, communication enabled as the passive side on a
+// free loopback port, and a Quenlet peer whose S1F13 W is answered with the
+// library's S1F14 automatically. Saves a picture of the main window and of
+// each dialog under build/artifacts/.
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
 
+#include "ModalWatch.h"
 #include "Screenshots.h"
-#include "morvane/ui/CAboutDlg.h"
-#include "morvane/ui/CAddSxFyDlg.h"
+#include "UiTestHelpers.h"
+#include "morvane/app/CMorvaneDoc.h"
+#include "morvane/app/MorvaneIds.h"
+#include "morvane/ui/CLogEditView.h"
 #include "morvane/ui/CMainFrame.h"
+#include "morvane/ui/CMessageDataTreeView.h"
 #include "morvane/ui/CMorvaneApp.h"
-#include "morvane/ui/CSecsConfigDlg.h"
-#include "morvane/ui/CSmlAddDataDlg.h"
+#include "morvane/ui/CRecvSendHistoryView.h"
+#include "morvane/ui/CSxFyTreeView.h"
+#include "quenlet/quenlet.h"
 
 namespace {
 
 const QString kArtifacts = QStringLiteral(MORVANE_ARTIFACTS);
+constexpr int kWaitMs = 20000;
 
-template <typename Dialog>
-void ShootDialog(Dialog& dialog, const char* name)
+// A loopback port that nothing listens on right now.
+int FreePort()
 {
-    dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QTest::qWait(100);
-    EXPECT_TRUE(SaveScreenshot(&dialog, kArtifacts, QString::fromUtf8(name)));
-    dialog.reject();
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+                       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    close(fd);
+    return bound ? ntohs(address.sin_port) : 0;
 }
 
-TEST(MainWindowDisplay, Screenshots)
+// The peer: what its callbacks saw, on engine threads.
+struct Peer
 {
-    CMorvaneApp app;
-    ASSERT_TRUE(app.InitInstance(true));
-    CMainFrame* frame = app.MainFrame();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
-    QTest::qWait(200);
-    EXPECT_TRUE(SaveScreenshot(frame, kArtifacts, QStringLiteral("morvane-main")));
+    std::mutex lock;  // guards the members below
+    int state = 0;
+    std::vector<SECS_MSG_INFO> received;
 
-    CAboutDlg about(frame);
-    ShootDialog(about, "morvane-about");
-    CAddSxFyDlg add(frame);
-    ShootDialog(add, "morvane-add-message");
-    CSecsConfigDlg config(frame);
-    ShootDialog(config, "morvane-settings");
-    CSmlAddDataDlg value(frame);
-    value.SetValue("U4 9 10 100");
-    ShootDialog(value, "morvane-item-value");
+    int State()
+    {
+        std::lock_guard guard(lock);
+        return state;
+    }
+    std::vector<SECS_MSG_INFO> Received()
+    {
+        std::lock_guard guard(lock);
+        return received;
+    }
+};
+
+void PeerReceive(void*, SECS_MSG_INFO info, void* data, void* user)
+{
+    auto* peer = static_cast<Peer*>(user);
+    QL_DelereDataObject(data);
+    std::lock_guard guard(peer->lock);
+    peer->received.push_back(info);
+}
+
+void PeerState(int state, void* user)
+{
+    auto* peer = static_cast<Peer*>(user);
+    std::lock_guard guard(peer->lock);
+    peer->state = state;
+}
+
+// Saves a picture of each dialog it sees and lets `answer` close it.
+ModalWatch::Handler Shoot(const char* name, std::function<void(QWidget*)> answer)
+{
+    return [name, answer = std::move(answer)](QWidget* window) {
+        if (qobject_cast<QMenu*>(window))
+            return;  // the menu that opens the dialog
+        QTest::qWait(100);
+        EXPECT_TRUE(SaveScreenshot(window, kArtifacts, QString::fromUtf8(name)));
+        answer(window);
+    };
+}
+
+void Cancel(QWidget* window)
+{
+    if (auto* dialog = qobject_cast<QDialog*>(window))
+        dialog->reject();
+    else
+        window->close();
+}
+
+class MainWindowDisplay : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_app.InitInstance(true));
+        m_frame = m_app.MainFrame();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame));
+    }
+
+    void TearDown() override
+    {
+        if (m_peerObject)
+            QL_ReleaseCommObject(m_peerObject);
+    }
+
+    QStringList LogLines() const
+    {
+        return m_frame->LogView()->toPlainText().split(QLatin1Char('\n'));
+    }
+
+    bool LogHas(const QString& line) const { return LogLines().contains(line); }
+
+    QString Cell(int row, int column) const
+    {
+        const QAbstractItemModel* model = m_frame->HistoryView()->model();
+        return model->data(model->index(row, column)).toString();
+    }
+
+    CMorvaneApp m_app;
+    CMainFrame* m_frame = nullptr;
+    Peer m_peer;
+    void* m_peerObject = nullptr;
+};
+
+TEST_F(MainWindowDisplay, PeerIsAnsweredAutomatically)
+{
+    // The library, through the open dialog.
+    {
+        ModalWatch open(Shoot("morvane-open-dialog", [](QWidget* window) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            ASSERT_NE(dialog, nullptr);
+            ChooseFile(dialog, QString::fromStdString(TestDataPath("messages.sml")));
+        }));
+        m_frame->OnCommand(ID_SML_OPEN);
+        ASSERT_EQ(open.Seen(), 1);
+    }
+    ASSERT_GT(m_frame->TreeView()->topLevelItemCount(), 3);
+
+    // The settings: passive, on a free port.
+    const int port = FreePort();
+    ASSERT_GT(port, 0);
+    {
+        ModalWatch settings(Shoot("morvane-settings-dialog", [port](QWidget* window) {
+            window->findChild<QLineEdit*>(QStringLiteral("port"))->setText(QString::number(port));
+            window->findChild<QRadioButton*>(QStringLiteral("passive"))->click();
+            window->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+        }));
+        m_frame->OnCommand(ID_COMM_CONFIG);
+        ASSERT_EQ(settings.Seen(), 1);
+    }
+    ASSERT_EQ(m_app.Document()->m_config.port, port);
+
+    m_frame->OnCommand(ID_COMM_ENABLE);
+    EXPECT_TRUE(LogHas(QString::fromUtf8("建立通讯")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return LogHas(QString::fromUtf8("通讯状态：等待对方主动连接（倾听）状态")); }, kWaitMs));
+
+    // The peer connects, is selected and sends S1F13 W.
+    m_peerObject = QL_CreateCommObject();
+    ASSERT_NE(m_peerObject, nullptr);
+    ASSERT_EQ(QL_SetCallbackObject(m_peerObject, PeerReceive, PeerState, &m_peer), 0);
+    ASSERT_EQ(QL_Start(m_peerObject, 45000, 10000, 5000, 10000, 0, 0, port, 0, "127.0.0.1"), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_peer.State() == QL_STATE_SELECT; }, kWaitMs));
+
+    void* body = QL_CreateDataObject();
+    QL_DataItemAddList(body, 2);
+    QL_DataItemAddAscii(body, 8, "SIM-HOST");
+    QL_DataItemAddAscii(body, 5, "1.0.0");
+    SECS_MSG_INFO info{};
+    info.stream = 1;
+    info.function = 13;
+    info.wbit = 1;
+    ASSERT_EQ(QL_SendAsyncMessage(m_peerObject, &info, body), 0);
+    QL_DelereDataObject(body);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_peer.Received().empty(); }, kWaitMs));
+    const SECS_MSG_INFO reply = m_peer.Received().front();
+    EXPECT_EQ(reply.stream, 1);
+    EXPECT_EQ(reply.function, 14);
+    EXPECT_EQ(reply.systemBytes, info.systemBytes);
+
+    // History: the S1F13 received, then the S1F14 sent.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_frame->HistoryView()->model()->rowCount() == 2; },
+                                kWaitMs));
+    EXPECT_EQ(Cell(0, 1), QStringLiteral("S1F13"));
+    EXPECT_EQ(Cell(0, 2), QStringLiteral("recv:S1F13"));
+    EXPECT_EQ(Cell(0, 3), QStringLiteral("R"));
+    EXPECT_EQ(Cell(1, 1), QStringLiteral("S1F14"));
+    EXPECT_EQ(Cell(1, 2), QStringLiteral("Establish Communications Ack"));
+    EXPECT_EQ(Cell(1, 3), QStringLiteral("S"));
+
+    // Log: the states, then both messages in that order.
+    const QStringList lines = LogLines();
+    EXPECT_TRUE(lines.contains(QString::fromUtf8("通讯状态：建立连接")));
+    EXPECT_TRUE(lines.contains(QString::fromUtf8("通讯状态：基本通讯认证完成")));
+    qsizetype received = -1;
+    qsizetype sent = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].endsWith(QStringLiteral("  S1F13  R")))
+            received = i;
+        if (lines[i].endsWith(QStringLiteral("  S1F14  S")))
+            sent = i;
+    }
+    EXPECT_GE(received, 0);
+    EXPECT_GT(sent, received);
+
+    // The item editor shows the stored reply when it is clicked.
+    CSxFyTreeView* tree = m_frame->TreeView();
+    const QList<QTreeWidgetItem*> found = tree->findItems(
+        QStringLiteral("Establish Communications Ack <A>"), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(found.size(), 1);
+    tree->scrollToItem(found.first());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(found.first()).center());
+    EXPECT_EQ(m_frame->ItemView()->topLevelItemCount(), 1);
+
+    QTest::qWait(200);
+    EXPECT_TRUE(SaveScreenshot(m_frame, kArtifacts, QStringLiteral("morvane-main")));
+
+    // Closing: the line first, then the peer sees the connection go.
+    m_frame->OnCommand(ID_COMM_CLOSE);
+    EXPECT_TRUE(LogHas(QString::fromUtf8("关闭通讯")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_peer.State() == QL_STATE_DISCONNECT; }, kWaitMs));
+}
+
+TEST_F(MainWindowDisplay, DialogPictures)
+{
+    {
+        ModalWatch about(Shoot("morvane-about-dialog", [](QWidget* window) {
+            window->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+        }));
+        m_frame->OnCommand(ID_APP_ABOUT);
+        EXPECT_EQ(about.Seen(), 1);
+    }
+    {
+        ModalWatch add(Shoot("morvane-add-message-dialog", Cancel));
+        ChooseFromMenu([&] { m_frame->TreeView()->OnRClick(QPoint(5, 5)); }, ID_MSG_ADD);
+        EXPECT_EQ(add.Seen(), 2);
+    }
+    {
+        ModalWatch value(Shoot("morvane-item-value-dialog", Cancel));
+        ChooseFromMenu([&] { m_frame->ItemView()->OnRClick(QPoint(5, 5)); }, ID_DATA_ADD);
+        EXPECT_EQ(value.Seen(), 2);
+    }
+    {
+        ModalWatch save(Shoot("morvane-save-dialog", Cancel));
+        m_frame->OnCommand(ID_SML_SAVE);
+        EXPECT_EQ(save.Seen(), 1);
+    }
 }
 
 }  // namespace

@@ -58,11 +58,10 @@ void ChooseFromMenu(const std::function<void()>& open, int id)
 {
     bool chosen = false;
     ModalWatch watch([&](QWidget* window) {
+        // Dialogs the chosen command opens are left to the caller.
         auto* menu = qobject_cast<QMenu*>(window);
-        if (!menu) {
-            window->close();
+        if (!menu)
             return;
-        }
         for (QAction* action : menu->actions()) {
             if (!action->isSeparator() && action->data().toInt() == id) {
                 chosen = true;

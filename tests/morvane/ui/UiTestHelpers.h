@@ -31,6 +31,7 @@ struct ShownMenu
 ShownMenu CaptureMenu(const std::function<void()>& open);
 
 // Runs `open`, which should pop up a menu, and chooses the item of that id.
+// A dialog the command opens is for the caller to answer.
 void ChooseFromMenu(const std::function<void()>& open, int id);
 
 // The text of the message boxes `run` shows; each is answered with OK.
