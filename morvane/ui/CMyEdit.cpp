@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <QPalette>
+
 #include "morvane/app/EditNumberText.h"
 #include "morvane/ui/DisplayText.h"
 #include "morvane/ui/FramePainter.h"
@@ -12,6 +14,12 @@ CMyEdit::CMyEdit(QWidget* parent)
 {
     setFrame(false);
     setTextMargins(2, 1, 2, 1);
+    // Without the style's frame a disabled edit would look enabled: it takes
+    // the dialog's grey instead of the white of an edit.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Disabled, QPalette::Base,
+                     colours.color(QPalette::Disabled, QPalette::Window));
+    setPalette(colours);
 }
 
 void CMyEdit::paintEvent(QPaintEvent* event)

@@ -4,6 +4,7 @@
 // library's S1F14 automatically. Saves a picture of the main window and of
 // each dialog under build/artifacts/.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -239,6 +240,38 @@ TEST_F(MainWindowDisplay, PeerIsAnsweredAutomatically)
     m_frame->OnCommand(ID_COMM_CLOSE);
     EXPECT_TRUE(LogHas(QString::fromUtf8("关闭通讯")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_peer.State() == QL_STATE_DISCONNECT; }, kWaitMs));
+}
+
+// Leaving the program while the peer keeps sending: the engine threads that
+// wait for the window are let go before Kest is released, so the exit ends.
+TEST_F(MainWindowDisplay, ExitWhileThePeerSends)
+{
+    const int port = FreePort();
+    ASSERT_GT(port, 0);
+    m_app.Document()->m_config.port = port;
+    m_app.Document()->m_config.passiveMode = true;
+    m_frame->OnCommand(ID_COMM_ENABLE);
+    m_peerObject = QL_CreateCommObject();
+    ASSERT_EQ(QL_SetCallbackObject(m_peerObject, PeerReceive, PeerState, &m_peer), 0);
+    ASSERT_EQ(QL_Start(m_peerObject, 45000, 10000, 5000, 10000, 0, 0, port, 0, "127.0.0.1"), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_peer.State() == QL_STATE_SELECT; }, kWaitMs));
+
+    void* body = QL_CreateDataObject();
+    QL_DataItemAddList(body, 0);
+    for (int i = 0; i < 200; ++i) {
+        SECS_MSG_INFO info{};
+        info.stream = 6;
+        info.function = 11;
+        info.wbit = 1;
+        ASSERT_EQ(QL_SendAsyncMessage(m_peerObject, &info, body), 0);
+    }
+    QL_DelereDataObject(body);
+    QTest::qWait(20);  // some are handled, more are waiting
+
+    QElapsedTimer timer;
+    timer.start();
+    m_app.ExitInstance();
+    EXPECT_LT(timer.elapsed(), 15000);
 }
 
 TEST_F(MainWindowDisplay, DialogPictures)
