@@ -166,10 +166,13 @@ void CMainFrame::InitialUpdate()
 
 void CMainFrame::LayOutPanes()
 {
-    const int width = m_splitter->width();
+    // Before the window is first laid out the splitters have no size yet;
+    // the window's own size gives the same proportions.
+    const bool laidOut = m_splitter->width() > 0 && m_rightSplitter->height() > 0;
+    const int width = laidOut ? m_splitter->width() : this->width();
     const int left = static_cast<int>(width * 0.2);
     m_splitter->setSizes({left, width - left});
-    const int height = m_rightSplitter->height();
+    const int height = laidOut ? m_rightSplitter->height() : this->height();
     const int top = static_cast<int>(height * 0.3);
     m_rightSplitter->setSizes({top, top, height - 2 * top});
 }

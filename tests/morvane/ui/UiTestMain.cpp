@@ -1,9 +1,18 @@
 // The widget tests run inside one QApplication, on Qt's offscreen platform
 // unless the environment names another.
 #include <QApplication>
+#include <cstdio>
 #include <gtest/gtest.h>
 
+#include "ModalWatch.h"
 #include "morvane/ui/CMorvaneApp.h"
+
+namespace {
+
+// A window that stays open this long was opened by no test that answers it.
+constexpr int kLastResortMs = 30000;
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -12,5 +21,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     CMorvaneApp::ApplyFont();
-    return RUN_ALL_TESTS();
+    ModalWatch lastResort([](QWidget*) {}, kLastResortMs);
+    const int result = RUN_ALL_TESTS();
+    if (lastResort.TimedOut()) {
+        std::fputs("a dialog or menu was left open and closed by force\n", stderr);
+        return 1;
+    }
+    return result;
 }
