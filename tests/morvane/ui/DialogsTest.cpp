@@ -221,6 +221,23 @@ TEST(SmlAddDataDlg, ButtonsEditTheValuesInTheirOrder)
     EXPECT_EQ(dialog.GetValue(), "U4 99 9");
 }
 
+TEST(SmlAddDataDlg, ControlsAndTabOrder)
+{
+    CSmlAddDataDlg dialog;
+    EXPECT_EQ(dialog.findChildren<CMyEdit*>().size(), 2);
+    EXPECT_EQ(dialog.findChildren<CMyStatic*>().size(), 3);
+    EXPECT_EQ(Find<QLabel>(&dialog, "valuesLabel")->text(), QString::fromUtf8("数据列表"));
+    EXPECT_EQ(Find<QLabel>(&dialog, "valueLabel")->text(), QString::fromUtf8("值"));
+    EXPECT_EQ(Find<QLabel>(&dialog, "asciiLabel")->text(), QString::fromUtf8("A类型值"));
+    EXPECT_EQ(Find<QPushButton>(&dialog, "add")->text(), QString::fromUtf8("添加"));
+    EXPECT_EQ(Find<QPushButton>(&dialog, "replace")->text(), QString::fromUtf8("更新"));
+    EXPECT_EQ(Find<QPushButton>(&dialog, "delete")->text(), QString::fromUtf8("删除"));
+    EXPECT_TRUE(Find<QComboBox>(&dialog, "type")->isEditable());
+    EXPECT_EQ(TabOrder(Find<QWidget>(&dialog, "ok"), 9),
+              (std::vector<QString>{"ok", "cancel", "type", "values", "add", "replace", "delete",
+                                    "value", "ascii"}));
+}
+
 // The framed controls draw one black pixel round themselves and no frame
 // of the style.
 TEST(FramedControls, DrawAOnePixelBlackFrame)
