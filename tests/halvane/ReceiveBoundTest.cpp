@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "halvane/hsmsobject/CMessageQueue.h"
+#include "platform/TickCount.h"
 #include "tests/halvane/support/ScriptedPeer.h"
 #include "tests/halvane/support/TestEngine.h"
 
@@ -47,6 +48,7 @@ long ResidentBytes()
 }
 
 struct Receiver {
+    std::chrono::milliseconds delay{15};
     std::mutex lock;
     std::vector<uint32_t> sequence;
     std::atomic<bool> selected{false};
@@ -64,7 +66,7 @@ extern "C" int SlowReceive(const char* name, const void*, int, const void* p2, i
         return 0;
     uint32_t n = 0;
     std::memcpy(&n, p2, 4);
-    std::this_thread::sleep_for(15ms);
+    std::this_thread::sleep_for(r->delay);
     std::lock_guard<std::mutex> guard(r->lock);
     r->sequence.push_back(n);
     return 0;
@@ -88,37 +90,11 @@ uint32_t SystemBytesOf(const std::vector<uint8_t>& frame)
     return static_cast<uint32_t>(frame[6]) << 24 | frame[7] << 16 | frame[8] << 8 | frame[9];
 }
 
-TEST(ReceiveBound, FloodAgainstASlowCallbackStaysBoundedAndInOrder)
+// Starts a flood of kFrames frames straight to the socket (the peer would
+// record every frame) on a thread of its own.
+std::thread Flood(ScriptedPeer& peer)
 {
-    ScriptedPeer peer;
-    const int port = peer.Listen();
-    ASSERT_GT(port, 0);
-    Receiver receiver;
-    RealEngine e(false);
-    e.engine->RegisterCallback("whenever_Receive", SlowReceive, &receiver);
-    e.engine->RegisterCallback("whenever_State", SlowReceive, &receiver);
-    ASSERT_EQ(e.StartActive(port), 0);
-    ASSERT_TRUE(peer.AcceptSelecting(10000));
-    const auto selectReq = peer.Read(5000);
-    ASSERT_TRUE(selectReq.has_value());
-    ASSERT_TRUE(peer.Send(Frame("FF FF 00 00 00 02 " + SbHex(SystemBytesOf(*selectReq)))));
-    for (int i = 0; i < 1000 && !receiver.selected.load(); ++i)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(receiver.selected.load());
-
-    const long baseline = ResidentBytes();
-    std::atomic<long> peak{baseline};
-    std::atomic<bool> done{false};
-    std::thread sampler([&] {
-        while (!done.load()) {
-            const long now = ResidentBytes();
-            if (now > peak.load())
-                peak.store(now);
-            std::this_thread::sleep_for(5ms);
-        }
-    });
-    // Written straight to the socket: the peer would record every frame.
-    std::thread flood([&] {
+    return std::thread([&peer] {
         std::vector<uint8_t> frame = Frame("00 00 06 0B 00 00 00 00 00 00");
         frame.resize(frame.size() + kFrameBody, 0x33);
         const auto length = static_cast<uint32_t>(frame.size());
@@ -133,6 +109,67 @@ TEST(ReceiveBound, FloodAgainstASlowCallbackStaysBoundedAndInOrder)
                 break;
         }
     });
+}
+
+bool Select(ScriptedPeer& peer, Receiver& receiver)
+{
+    if (!peer.AcceptSelecting(10000))
+        return false;
+    const auto selectReq = peer.Read(5000);
+    if (!selectReq.has_value() ||
+        !peer.Send(Frame("FF FF 00 00 00 02 " + SbHex(SystemBytesOf(*selectReq)))))
+        return false;
+    for (int i = 0; i < 1000 && !receiver.selected.load(); ++i)
+        std::this_thread::sleep_for(10ms);
+    return receiver.selected.load();
+}
+
+// The receive thread waits at the high-water mark; the release must not.
+TEST(ReceiveBound, ReleaseWhileTheReaderWaitsForRoom)
+{
+    ScriptedPeer peer;
+    const int port = peer.Listen();
+    ASSERT_GT(port, 0);
+    Receiver receiver;
+    receiver.delay = 200ms;
+    RealEngine e(false);
+    e.engine->RegisterCallback("whenever_Receive", SlowReceive, &receiver);
+    e.engine->RegisterCallback("whenever_State", SlowReceive, &receiver);
+    ASSERT_EQ(e.StartActive(port), 0);
+    ASSERT_TRUE(Select(peer, receiver));
+    std::thread flood = Flood(peer);
+    std::this_thread::sleep_for(1s);  // the queue is at its mark long before
+
+    const uint64_t start = platform::TickCount();
+    e.Release();
+    EXPECT_LT(platform::TickCount() - start, 2000u);
+    flood.join();  // the engine's end of the connection is closed: the writes fail
+}
+
+TEST(ReceiveBound, FloodAgainstASlowCallbackStaysBoundedAndInOrder)
+{
+    ScriptedPeer peer;
+    const int port = peer.Listen();
+    ASSERT_GT(port, 0);
+    Receiver receiver;
+    RealEngine e(false);
+    e.engine->RegisterCallback("whenever_Receive", SlowReceive, &receiver);
+    e.engine->RegisterCallback("whenever_State", SlowReceive, &receiver);
+    ASSERT_EQ(e.StartActive(port), 0);
+    ASSERT_TRUE(Select(peer, receiver));
+
+    const long baseline = ResidentBytes();
+    std::atomic<long> peak{baseline};
+    std::atomic<bool> done{false};
+    std::thread sampler([&] {
+        while (!done.load()) {
+            const long now = ResidentBytes();
+            if (now > peak.load())
+                peak.store(now);
+            std::this_thread::sleep_for(5ms);
+        }
+    });
+    std::thread flood = Flood(peer);
     flood.join();
     for (int i = 0; i < 3000; ++i) {
         {
