@@ -198,3 +198,77 @@ TEST(ReceiveBound, FloodAgainstASlowCallbackStaysBoundedAndInOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// The first received message makes a synchronous send from the dispatcher.
+struct AskingReceiver {
+    CHsmsOusideInterface* engine = nullptr;
+    std::atomic<int> received{0};
+    std::atomic<int64_t> syncCode{-1};
+    std::atomic<bool> selected{false};
+};
+
+extern "C" int AskOnFirst(const char* name, const void*, int, const void* p2, int l2, void* user)
+{
+    auto* r = static_cast<AskingReceiver*>(user);
+    if (std::strcmp(name, "whenever_State") == 0) {
+        if (l2 == 12 && std::memcmp(p2, "state_Select", 12) == 0)
+            r->selected.store(true);
+        return 0;
+    }
+    if (r->received.fetch_add(1) == 0) {
+        HSMS_MSG_HEAD head;
+        head.stream = 1;
+        head.function = 1;
+        head.SetWbit(true);
+        HSMS_MSG_HEAD reply;
+        r->syncCode.store(r->engine->SendSync(&head, nullptr, 0, &reply, nullptr, nullptr));
+    }
+    return 0;
+}
+
+// While the dispatcher waits for a reply, the reader reads on past the
+// high-water mark: only it can bring the reply.
+TEST(ReceiveBound, SyncSendFromTheDispatcherGetsItsReplyPastTheMark)
+{
+    constexpr uint32_t kSmallFrames = 3000;  // well above the mark by frames
+    ScriptedPeer peer;
+    const int port = peer.Listen();
+    ASSERT_GT(port, 0);
+    AskingReceiver receiver;
+    RealEngine e(false);
+    receiver.engine = e.engine;
+    e.engine->RegisterCallback("whenever_Receive", AskOnFirst, &receiver);
+    e.engine->RegisterCallback("whenever_State", AskOnFirst, &receiver);
+    ASSERT_EQ(e.StartActive(port, "5000"), 0);
+    ASSERT_TRUE(peer.AcceptSelecting(10000));
+    const auto selectReq = peer.Read(5000);
+    ASSERT_TRUE(selectReq.has_value());
+    ASSERT_TRUE(peer.Send(Frame("FF FF 00 00 00 02 " + SbHex(SystemBytesOf(*selectReq)))));
+    for (int i = 0; i < 1000 && !receiver.selected.load(); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(receiver.selected.load());
+
+    std::vector<uint8_t> frames;
+    for (uint32_t n = 0; n < kSmallFrames; ++n) {
+        const std::vector<uint8_t> frame = {0, 0, 0, 12, 0, 0, 6, 11, 0, 0, 0, 0,
+                                            static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n),
+                                            0x21, 0x00};
+        frames.insert(frames.end(), frame.begin(), frame.end());
+    }
+    ASSERT_TRUE(WriteAll(peer.Fd(), frames));
+    const auto request = peer.Read(5000);
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ((*request)[3], 1);  // S1F1
+    const uint64_t start = platform::TickCount();
+    ASSERT_TRUE(peer.Send(Frame("00 00 01 02 00 00 " + SbHex(SystemBytesOf(*request)))));
+    for (int i = 0; i < 1000 && receiver.received.load() < static_cast<int>(kSmallFrames); ++i)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(receiver.syncCode.load(), 0);
+    EXPECT_LT(platform::TickCount() - start, 3000u);
+    EXPECT_EQ(receiver.received.load(), static_cast<int>(kSmallFrames));
+    e.Release();
+}
+
+}  // namespace
