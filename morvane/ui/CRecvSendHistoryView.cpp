@@ -1,5 +1,7 @@
 #include "morvane/ui/CRecvSendHistoryView.h"
 
+#include <QEvent>
+#include <algorithm>
 #include <QHeaderView>
 
 #include "morvane/app/CHistoryRow.h"
@@ -28,6 +30,36 @@ CRecvSendHistoryView::CRecvSendHistoryView(QWidget* parent)
                 for (int row = first; row <= last; ++row)
                     resizeRowToContents(row);
             });
+}
+
+int CRecvSendHistoryView::sizeHintForRow(int row) const
+{
+    constexpr int kSmlColumn = HistoryTableModel::kColumns - 1;
+    const QModelIndex sml = m_model->index(row, kSmlColumn);
+    if (!sml.isValid())
+        return QTableView::sizeHintForRow(row);
+    const qsizetype lines = sml.data().toString().count(QLatin1Char('\n')) + 1;
+    const auto known = m_rowHeights.find(lines);
+    if (known != m_rowHeights.end())
+        return known->second;
+    // As the table measures a row, but always with the SML cell, wherever
+    // the view is scrolled to.
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int height = 0;
+    for (const QModelIndex& index : {m_model->index(row, 0), sml})
+        height = std::max(height, itemDelegateForIndex(index)->sizeHint(option, index).height());
+    if (showGrid())
+        ++height;
+    m_rowHeights.emplace(lines, height);
+    return height;
+}
+
+void CRecvSendHistoryView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_rowHeights.clear();
+    QTableView::changeEvent(event);
 }
 
 void CRecvSendHistoryView::OnInitialUpdate()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTableView>
+#include <map>
 
 #include "morvane/app/CDocumentView.h"
 #include "morvane/ui/HistoryTableModel.h"
@@ -21,6 +22,14 @@ public:
 
     HistoryTableModel* Model() const { return m_model; }
 
+    // A row is as high as its SML cell's lines (the other cells hold one
+    // line): measured once per line count, not per row.
+    int sizeHintForRow(int row) const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     HistoryTableModel* m_model;
+    mutable std::map<qsizetype, int> m_rowHeights;  // by the SML cell's line count
 };

@@ -18,8 +18,22 @@ HistoryTableModel::HistoryTableModel(QObject* parent)
 {
 }
 
+QString HistoryTableModel::Shared(size_t column, QString text)
+{
+    std::array<QString, kRecent>& recent = m_recent[column];
+    for (const QString& known : recent) {
+        if (known == text)
+            return known;
+    }
+    recent[m_nextRecent[column]] = text;
+    m_nextRecent[column] = (m_nextRecent[column] + 1) % kRecent;
+    return text;
+}
+
 void HistoryTableModel::AppendRow(Row row)
 {
+    for (size_t column = 0; column < row.size(); ++column)
+        row[column] = Shared(column, std::move(row[column]));
     const int at = static_cast<int>(m_rows.size());
     beginInsertRows(QModelIndex(), at, at);
     m_rows.push_back(std::move(row));

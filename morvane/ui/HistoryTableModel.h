@@ -3,11 +3,16 @@
 #include <QAbstractTableModel>
 #include <QString>
 #include <array>
-#include <vector>
+#include <deque>
 
 // The rows of the history list: five texts each, only ever appended. The
 // table view draws them; nothing sorts, edits or removes them. Window thread
 // only.
+//
+// The list grows for as long as the program runs, so a row costs little: a
+// text equal to one of the last few of its column shares that one's storage
+// (the same reply, sxfy and name come again and again), and the rows live in
+// a deque, which never copies them as it grows.
 class HistoryTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -28,5 +33,11 @@ public:
                         int role = Qt::DisplayRole) const override;
 
 private:
-    std::vector<Row> m_rows;
+    static constexpr size_t kRecent = 4;
+    // Shares a text with an equal one of the last kRecent of its column.
+    QString Shared(size_t column, QString text);
+
+    std::deque<Row> m_rows;
+    std::array<std::array<QString, kRecent>, kColumns> m_recent;
+    std::array<size_t, kColumns> m_nextRecent{};
 };
