@@ -241,11 +241,10 @@ TrafficCounts CountTraffic(CMainFrame& frame)
     TrafficCounts counts;
     const QString received = QStringLiteral("  S1F1  R");
     const QString reply = QStringLiteral("  S1F2  S");
-    for (QTextBlock block = frame.LogView()->document()->begin(); block.isValid();
-         block = block.next()) {
-        const QString text = block.text();
-        counts.logReceived += EndsWith(text, received);
-        counts.logReplies += EndsWith(text, reply);
+    const QStringList lines = frame.LogView()->toPlainText().split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        counts.logReceived += EndsWith(line, received);
+        counts.logReplies += EndsWith(line, reply);
     }
     const QAbstractItemModel* history = frame.HistoryView()->model();
     for (int row = 0; row < history->rowCount(); ++row) {

@@ -12,6 +12,7 @@
 
 CLogEditView::CLogEditView(QWidget* parent)
     : QPlainTextEdit(parent)
+    , m_painting(new PaintThrottle(this))
 {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setReadOnly(false);
@@ -28,14 +29,41 @@ void CLogEditView::AppendLine(const std::string& line)
     // control does; it also keeps the history from growing with the log.
     text->setUndoRedoEnabled(false);
     QTextCursor end(text);
+    // One layout pass for the whole entry; begun before the move, so that
+    // moving to the end does not lay out the last block only to find its x.
+    end.beginEditBlock();
     end.movePosition(QTextCursor::End);
-    end.beginEditBlock();  // one layout pass for the whole entry
     if (!text->isEmpty())
         end.insertBlock();
-    end.insertText(DisplayLines(line));
+    // The entry's lines stay in one block, split by line separators: a
+    // block costs far more than a line, and the log only grows. The pane
+    // shows and copies them as lines all the same.
+    QString entry = DisplayLines(line);
+    entry.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    end.insertText(entry);
     end.endEditBlock();
     text->setUndoRedoEnabled(true);
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    m_painting->Changed();
+    ForgetOldLayouts();
+}
+
+void CLogEditView::ForgetOldLayouts()
+{
+    // The pane lays out every block it is given and keeps the glyphs, several
+    // times the text's own size; the log only grows. A block whose layout is
+    // gone is laid out again when it is shown.
+    constexpr int kKeptBlocks = 1000;
+    const QTextDocument* text = document();
+    const int end = text->blockCount() - kKeptBlocks;
+    if (m_layoutsKeptFrom > text->blockCount())
+        m_layoutsKeptFrom = 0;  // the user deleted text
+    if (end <= m_layoutsKeptFrom)
+        return;
+    for (QTextBlock block = text->findBlockByNumber(m_layoutsKeptFrom);
+         block.isValid() && block.blockNumber() < end; block = block.next())
+        block.clearLayout();
+    m_layoutsKeptFrom = end;
 }
 
 void CLogEditView::OnInitialUpdate()

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "morvane/app/CDocumentView.h"
+#include "morvane/ui/PaintThrottle.h"
 
 // The log pane: one plain-text edit that the user may also type into. Every
 // entry goes after whatever the pane holds, on a line of its own, and is
@@ -22,4 +23,14 @@ public:
 
     // Appends one entry (bytes, lines separated by CR LF).
     void AppendLine(const std::string& line);
+
+    // Held-back painting of the entries appended lately.
+    PaintThrottle& Painting() { return *m_painting; }
+
+private:
+    // Frees the laid-out lines of the blocks long scrolled past.
+    void ForgetOldLayouts();
+
+    PaintThrottle* m_painting;
+    int m_layoutsKeptFrom = 0;  // blocks before this one hold no laid-out lines
 };

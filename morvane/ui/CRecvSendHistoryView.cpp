@@ -11,6 +11,7 @@
 CRecvSendHistoryView::CRecvSendHistoryView(QWidget* parent)
     : QTableView(parent)
     , m_model(new HistoryTableModel(this))
+    , m_painting(new PaintThrottle(this))
 {
     setModel(m_model);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -80,4 +81,5 @@ void CRecvSendHistoryView::OnUpdate(CDocumentView*, long hint, const void* point
     for (size_t i = 0; i < columns.size(); ++i)
         texts[i] = DisplayLines(columns[i]);
     m_model->AppendRow(std::move(texts));
+    m_painting->Changed();
 }

@@ -5,6 +5,7 @@
 
 #include "morvane/app/CDocumentView.h"
 #include "morvane/ui/HistoryTableModel.h"
+#include "morvane/ui/PaintThrottle.h"
 
 // The history list: one row per message sent or received, in the order they
 // happen, on a table model so that it grows without limit. Rows are added at
@@ -21,6 +22,8 @@ public:
     void OnUpdate(CDocumentView* sender, long hint, const void* pointer) override;
 
     HistoryTableModel* Model() const { return m_model; }
+    // Held-back painting of the rows added lately.
+    PaintThrottle& Painting() { return *m_painting; }
 
     // A row is as high as its SML cell's lines (the other cells hold one
     // line): measured once per line count, not per row.
@@ -31,5 +34,6 @@ protected:
 
 private:
     HistoryTableModel* m_model;
+    PaintThrottle* m_painting;
     mutable std::map<qsizetype, int> m_rowHeights;  // by the SML cell's line count
 };

@@ -77,7 +77,9 @@ TEST(LogEditView, AppendingStaysCheapAsTheLogGrows)
     for (int i = 0; i < kBatch; ++i)
         log.AppendLine(entry);
     const qint64 last = timer.elapsed();
-    EXPECT_EQ(log.blockCount(), kEntries * 6);
+    // One block per entry, its lines split by line separators.
+    EXPECT_EQ(log.blockCount(), kEntries);
+    EXPECT_EQ(log.toPlainText().count(QLatin1Char('\n')), kEntries * 6 - 1);
     EXPECT_LE(last, first * 4 + 250) << "first " << first << " ms, last " << last << " ms";
 }
 
