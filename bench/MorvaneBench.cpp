@@ -298,7 +298,7 @@ int main(int argc, char** argv)
     int status = 0;
     {
         CMorvaneApp morvane;
-        if (!morvane.InitInstance(!qEnvironmentVariableIsSet("BENCH_HIDDEN"))) {
+        if (!morvane.InitInstance(true)) {
             std::fprintf(stderr, "the main window did not start\n");
             return 1;
         }
