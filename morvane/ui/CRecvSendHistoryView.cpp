@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <algorithm>
 #include <QHeaderView>
+#include <QSignalBlocker>
 
 #include "morvane/app/CHistoryRow.h"
 #include "morvane/app/LocalTimeText.h"
@@ -25,9 +26,14 @@ CRecvSendHistoryView::CRecvSendHistoryView(QWidget* parent)
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
     // A row is as high as its tallest cell, so the SML cell shows the whole
-    // text; each row is measured once, when it is added.
+    // text; each row is measured once, when it is added. Rows are added while
+    // painting is held back and the height is set quietly: otherwise the
+    // table looks for the place of each resized row, a walk over all rows,
+    // and the list slows down as it grows. The insertion itself has already
+    // asked the table to lay itself out again.
     connect(m_model, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) {
+                const QSignalBlocker quiet(verticalHeader());
                 for (int row = first; row <= last; ++row)
                     resizeRowToContents(row);
             });
@@ -80,6 +86,6 @@ void CRecvSendHistoryView::OnUpdate(CDocumentView*, long hint, const void* point
     const std::array<std::string, 5> columns = row->Columns();
     for (size_t i = 0; i < columns.size(); ++i)
         texts[i] = DisplayLines(columns[i]);
-    m_model->AppendRow(std::move(texts));
     m_painting->Changed();
+    m_model->AppendRow(std::move(texts));
 }
