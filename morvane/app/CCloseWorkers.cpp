@@ -23,6 +23,15 @@ void CCloseWorkers::JoinAll()
     m_workers.clear();
 }
 
+bool CCloseWorkers::AnyRunning() const
+{
+    for (const Worker& worker : m_workers) {
+        if (!worker.done->load())
+            return true;
+    }
+    return false;
+}
+
 void CCloseWorkers::JoinEnded()
 {
     for (auto it = m_workers.begin(); it != m_workers.end();) {

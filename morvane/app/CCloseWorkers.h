@@ -26,6 +26,9 @@ public:
 
     // Waits for every worker started so far.
     void JoinAll();
+    // True while a worker has not ended. Never waits, so the window thread
+    // can ask while releases may be waiting for it.
+    bool AnyRunning() const;
 
 private:
     struct Worker

@@ -54,6 +54,17 @@ void CKestInterfaceSlot::ReleaseTaken(CKestExport* object)
     m_changed.notify_all();
 }
 
+bool CKestInterfaceSlot::PutBack(CKestExport* object)
+{
+    std::lock_guard guard(m_mutex);
+    if (g_pKestInterface != nullptr)
+        return false;
+    g_pKestInterface = object;
+    --m_releasing;
+    m_changed.notify_all();
+    return true;
+}
+
 bool CKestInterfaceSlot::WaitUntilNoObject()
 {
     std::unique_lock lock(m_mutex);

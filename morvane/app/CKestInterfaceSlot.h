@@ -41,6 +41,10 @@ public:
     CKestExport* Take();
     // Waits until no call uses the object any more, then calls its Release.
     void ReleaseTaken(CKestExport* object);
+    // Puts a taken object back in place when it cannot be released after
+    // all (no thread to release it on); under g_kestLock. False, and the
+    // object stays taken, when another object is in place by now.
+    bool PutBack(CKestExport* object);
 
     // Waits until no release is running. False when an object is still in
     // place or still used, so its library must stay loaded.

@@ -142,9 +142,23 @@ void CMorvaneDoc::UpdateAllViews(CDocumentView* sender, long hint, const void* p
 
 void CMorvaneDoc::StartCloseWorker()
 {
-    // The handle is copied here rather than on the worker, so the worker
-    // never touches the document.
-    m_closeWorkers.Start([handle = GetHandle()]() mutable { handle.Release(); });
+    // The object is taken away here, at once, so that an enabling right
+    // after the close finds none and starts a new one, instead of finding
+    // the old one still running and being closed under it. The worker waits
+    // for the object's calls and releases it; it never touches the document.
+    CKestExport* object = nullptr;
+    {
+        vAutoLock guard(g_kestLock);
+        object = g_kestSlot.Take();
+    }
+    if (object == nullptr)
+        return;
+    if (m_closeWorkers.Start([object] { g_kestSlot.ReleaseTaken(object); }))
+        return;
+    // No thread to release it on: communication stays as it was. Nothing
+    // can have been installed meanwhile, only this thread installs.
+    vAutoLock guard(g_kestLock);
+    g_kestSlot.PutBack(object);
 }
 
 void CMorvaneDoc::JoinCloseWorkers()

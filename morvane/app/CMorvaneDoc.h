@@ -52,11 +52,15 @@ public:
     void RemoveView(CDocumentView* view);
     void UpdateAllViews(CDocumentView* sender, long hint, const void* pointer = nullptr);
 
-    // A close: releases the Kest interface object through a copy of the
-    // handle on a kept worker thread, and returns at once.
+    // A close: takes the Kest interface object away at once, so that later
+    // calls and an enabling find none, and releases it on a kept worker
+    // thread; returns at once.
     void StartCloseWorker();
-    // Waits until every close worker started so far has ended.
+    // Waits until every close worker started so far has ended. Not while
+    // Kest's threads may wait for the window thread: shut the bridge first.
     void JoinCloseWorkers();
+    // True while a close is still releasing; never waits.
+    bool CloseRunning() const { return m_closeWorkers.AnyRunning(); }
 
 private:
     std::vector<CDocumentView*> m_views;

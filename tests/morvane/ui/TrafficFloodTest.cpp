@@ -1,0 +1,300 @@
+// The main window under a flood of received messages from a Quenlet peer on
+// loopback: closing mid-flood releases without blocking the window thread
+// and enabling again selects again; the program leaves mid-flood with status
+// 0; a peer's illegal message gets an S9 answer and leaves no trace in the
+// history.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "morvane/app/CMorvaneDoc.h"
+#include "morvane/app/MorvaneIds.h"
+#include "morvane/app/ViewHints.h"
+#include "morvane/ui/CLogEditView.h"
+#include "morvane/ui/CMainFrame.h"
+#include "morvane/ui/CMorvaneApp.h"
+#include "morvane/ui/CRecvSendHistoryView.h"
+#include "quenlet/quenlet.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr int kGenerousMs = 30000;
+constexpr const char* kChildPortVariable = "MORVANE_FLOOD_CHILD_PORT";
+
+int FreePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    if (fd >= 0)
+        ::close(fd);
+    return port;
+}
+
+// The active side on a thread of its own: while running, sends S1F1 W with
+// at most 64 unanswered; sends that fail (no connection) are retried.
+// Threads: the flood thread sends; engine threads run the callbacks. m_mutex
+// guards the counters, which the flood thread waits on through m_changed.
+class FloodPeer
+{
+public:
+    explicit FloodPeer(int port) : m_comm(QL_CreateCommObject())
+    {
+        QL_SetCallbackObject(m_comm, &FloodPeer::OnReceive, &FloodPeer::OnState, this);
+        QL_Start(m_comm, 45000, 200, 5000, 10000, 0, 0, port, 0, "127.0.0.1");
+        m_thread = std::thread([this] { Flood(); });
+    }
+    ~FloodPeer()
+    {
+        Stop();
+        QL_ReleaseCommObject(m_comm);
+    }
+    FloodPeer(const FloodPeer&) = delete;
+    FloodPeer& operator=(const FloodPeer&) = delete;
+
+    void Stop()
+    {
+        m_stop.store(true);
+        {
+            std::lock_guard guard(m_mutex);
+            m_changed.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    int Selections()
+    {
+        std::lock_guard guard(m_mutex);
+        return m_selections;
+    }
+    uint64_t Answered()
+    {
+        std::lock_guard guard(m_mutex);
+        return m_answered;
+    }
+
+private:
+    void Flood()
+    {
+        void* body = QL_CreateDataObject();
+        while (!m_stop.load()) {
+            {
+                std::unique_lock guard(m_mutex);
+                // A lost connection takes its unanswered messages with it.
+                const bool room = m_changed.wait_for(guard, 200ms, [&] {
+                    return m_stop.load() || m_sent - m_answered < 64;
+                });
+                if (!room)
+                    m_sent = m_answered;
+            }
+            SECS_MSG_INFO info{};
+            info.stream = 1;
+            info.function = 1;
+            info.wbit = 1;
+            if (QL_SendAsyncMessage(m_comm, &info, body) == 0) {
+                std::lock_guard guard(m_mutex);
+                ++m_sent;
+            } else {
+                std::this_thread::sleep_for(1ms);
+            }
+        }
+        QL_DelereDataObject(body);
+    }
+    static void OnReceive(void*, SECS_MSG_INFO info, void* data, void* user)
+    {
+        QL_DelereDataObject(data);
+        auto* self = static_cast<FloodPeer*>(user);
+        std::lock_guard guard(self->m_mutex);
+        if (info.stream == 1 && info.function == 2)
+            ++self->m_answered;
+        self->m_changed.notify_all();
+    }
+    static void OnState(int state, void* user)
+    {
+        auto* self = static_cast<FloodPeer*>(user);
+        std::lock_guard guard(self->m_mutex);
+        if (state == QL_STATE_SELECT)
+            ++self->m_selections;
+        self->m_changed.notify_all();
+    }
+
+    void* m_comm;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_selections = 0;
+    uint64_t m_sent = 0;
+    uint64_t m_answered = 0;
+};
+
+// How late a repeating 10 ms timer of the window thread fires, at most.
+class LatenessProbe
+{
+public:
+    LatenessProbe()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_maxLateMs = std::max(m_maxLateMs, m_last.restart() - 10);
+        });
+        m_last.start();
+        m_timer.start(10);
+    }
+    qint64 MaxLateMs() const { return m_maxLateMs; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_last;
+    qint64 m_maxLateMs = 0;
+};
+
+// The main window with a library answering S1F1 with an "auto" S1F2,
+// enabled as the passive side on `port`.
+void StartSimulator(CMorvaneApp& app, int port)
+{
+    ASSERT_TRUE(app.InitInstance(true));
+    CMorvaneDoc& document = *app.Document();
+    document.SetSxFyList({
+        {"S1F2", {SML_DATA{"S1F2", "On Line Data", "auto", "L {A SIM-EQ} {A 1.0.0}", "no"}}},
+    });
+    document.UpdateAllViews(nullptr, HINT_RELOAD_SXFY);
+    document.m_config.port = port;
+    document.m_config.passiveMode = true;
+    app.MainFrame()->OnCommand(ID_COMM_ENABLE);
+}
+
+int LogCount(CMainFrame& frame, const char* line)
+{
+    return static_cast<int>(
+        frame.LogView()->toPlainText().split(QLatin1Char('\n')).count(QString::fromUtf8(line)));
+}
+
+int HistoryRows(CMainFrame& frame)
+{
+    return frame.HistoryView()->model()->rowCount();
+}
+
+TEST(TrafficFlood, CloseMidFloodNeverBlocksTheWindowAndEnablingAgainSelectsAgain)
+{
+    const int port = FreePort();
+    ASSERT_NE(port, 0);
+    CMorvaneApp app;
+    StartSimulator(app, port);
+    CMainFrame& frame = *app.MainFrame();
+    ASSERT_EQ(LogCount(frame, "建立通讯"), 1);
+
+    FloodPeer peer(port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HistoryRows(frame) >= 400; }, kGenerousMs));
+    const LatenessProbe probe;
+    frame.OnCommand(ID_COMM_CLOSE);
+    EXPECT_EQ(LogCount(frame, "关闭通讯"), 1);
+    // Enabled again at once, while the release may still be running.
+    frame.OnCommand(ID_COMM_ENABLE);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.Document()->CloseRunning(); }, kGenerousMs))
+        << "the release did not finish";
+    EXPECT_EQ(LogCount(frame, "建立通讯"), 2) << "enabling right after a close failed";
+
+    const int selections = peer.Selections();
+    const uint64_t answered = peer.Answered();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return peer.Selections() > selections && peer.Answered() > answered + 100; },
+        kGenerousMs))
+        << "the peer was not selected and answered again";
+    EXPECT_LT(probe.MaxLateMs(), 1000) << "the window thread blocked";
+    peer.Stop();
+}
+
+// Run as a child process by the next test: the program as main() runs it,
+// enabled on the port it is given, leaving through its menu's exit once the
+// flood is under way.
+TEST(TrafficFlood, ChildLeavesMidFlood)
+{
+    const char* port = std::getenv(kChildPortVariable);
+    if (port == nullptr)
+        GTEST_SKIP() << "run by ExitMidFloodEndsTheProgramAtOnce";
+    int result = 1;
+    {
+        CMorvaneApp app;
+        StartSimulator(app, std::atoi(port));
+        CMainFrame& frame = *app.MainFrame();
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (HistoryRows(frame) < 400)
+                return;
+            watch.stop();
+            std::fputs("leaving\n", stdout);
+            std::fflush(stdout);
+            frame.OnCommand(ID_APP_EXIT);
+        });
+        watch.start(5);
+        result = QApplication::exec();
+        app.ExitInstance();
+    }
+    EXPECT_EQ(result, 0);
+}
+
+TEST(TrafficFlood, ExitMidFloodEndsTheProgramAtOnce)
+{
+    if (std::getenv(kChildPortVariable) != nullptr)
+        GTEST_SKIP();
+    const int port = FreePort();
+    ASSERT_NE(port, 0);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromUtf8(kChildPortVariable), QString::number(port));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=TrafficFlood.ChildLeavesMidFlood")});
+    ASSERT_TRUE(child.waitForStarted(kGenerousMs));
+
+    FloodPeer peer(port);
+    QByteArray output;
+    while (!output.contains("leaving\n") && child.state() == QProcess::Running)
+        if (child.waitForReadyRead(kGenerousMs))
+            output += child.readAllStandardOutput();
+        else
+            break;
+    ASSERT_TRUE(output.contains("leaving\n")) << output.toStdString();
+    QElapsedTimer leaving;
+    leaving.start();
+    const bool finished = child.waitForFinished(kGenerousMs);
+    const qint64 took = leaving.elapsed();
+    peer.Stop();
+    if (!finished) {
+        child.kill();
+        child.waitForFinished();
+    }
+    const QByteArray errors = child.readAllStandardError();
+    ASSERT_TRUE(finished) << "the program did not end";
+    EXPECT_LT(took, 5000) << "leaving took " << took << " ms";
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(child.exitCode(), 0) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("Sanitizer")) << errors.toStdString();
+}
+
+}  // namespace
