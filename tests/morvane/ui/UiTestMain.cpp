@@ -14,6 +14,27 @@ constexpr int kLastResortMs = 30000;
 
 }  // namespace
 
+// Qt is not built for the sanitizers. It hands work between its own threads
+// (its thread pool, queued calls) with atomics ThreadSanitizer cannot see, so
+// every such hand-over looks like a race; the core's threads are checked
+// without Qt in its own tests. The D-Bus library beneath Qt's X11 platform
+// keeps allocations for the life of the process. Built in rather than given
+// through the environment, so that every way of starting a test has them.
+extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions()
+{
+    return "race:libQt6Core.so\n"
+           "race:libQt6Gui.so\n"
+           "race:libQt6Widgets.so\n"
+           "called_from_lib:libQt6Core.so\n"
+           "called_from_lib:libQt6Gui.so\n"
+           "called_from_lib:libQt6Widgets.so\n";
+}
+
+extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
