@@ -261,6 +261,10 @@ TEST(TrafficFlood, ExitMidFloodEndsTheProgramAtOnce)
 {
     if (std::getenv(kChildPortVariable) != nullptr)
         GTEST_SKIP();
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer cannot start a program from a process that runs threads.
+    GTEST_SKIP() << "not under ThreadSanitizer";
+#endif
     const int port = FreePort();
     ASSERT_NE(port, 0);
     QProcess child;
