@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "FreePort.h"
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/app/MorvaneIds.h"
 #include "morvane/app/ViewHints.h"
@@ -25,22 +26,6 @@
 namespace {
 
 constexpr int kGenerousMs = 30000;
-
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0)
-        ::close(fd);
-    return port;
-}
 
 struct Frame
 {

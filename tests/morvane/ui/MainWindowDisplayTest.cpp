@@ -19,6 +19,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "FreePort.h"
 #include "ModalWatch.h"
 #include "Screenshots.h"
 #include "UiTestHelpers.h"
@@ -38,20 +39,6 @@ const QString kArtifacts = QStringLiteral(MORVANE_ARTIFACTS);
 constexpr int kWaitMs = 20000;
 
 // A loopback port that nothing listens on right now.
-int FreePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof(address);
-    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-                       getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    close(fd);
-    return bound ? ntohs(address.sin_port) : 0;
-}
-
 // The peer: what its callbacks saw, on engine threads.
 struct Peer
 {

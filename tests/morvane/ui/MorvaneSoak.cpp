@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "FreePort.h"
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/app/MorvaneIds.h"
 #include "morvane/app/ViewHints.h"
@@ -37,22 +38,6 @@ using namespace std::chrono_literals;
 constexpr uint32_t kMessages = 100000;
 constexpr uint32_t kWarmUpMessages = 1000;
 constexpr int kGenerousMs = 60000;
-
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0)
-        ::close(fd);
-    return port;
-}
 
 // Qt's painting keeps a pool of threads (each with an eventfd) that grows
 // and shrinks on its own; what the program and its libraries hold are the

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <thread>
 
+#include "FreePort.h"
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/app/MorvaneIds.h"
 #include "morvane/app/ViewHints.h"
@@ -37,22 +38,6 @@ namespace {
 using namespace std::chrono_literals;
 constexpr int kGenerousMs = 30000;
 constexpr const char* kChildPortVariable = "MORVANE_FLOOD_CHILD_PORT";
-
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    if (fd >= 0)
-        ::close(fd);
-    return port;
-}
 
 // The active side on a thread of its own: while running, sends S1F1 W with
 // at most 64 unanswered; sends that fail (no connection) are retried.
