@@ -7,11 +7,19 @@ bool CCloseWorkers::Start(std::function<void()> work)
     JoinEnded();
     Worker worker;
     auto done = worker.done;
-    if (!platform::StartThread(worker.thread, [work = std::move(work), done] {
+    {
+        std::lock_guard guard(m_mutex);
+        ++m_running;
+    }
+    if (!platform::StartThread(worker.thread, [this, work = std::move(work), done] {
             work();
+            WorkEnded();
             done->store(true);
-        }))
+        })) {
+        std::lock_guard guard(m_mutex);
+        --m_running;
         return false;
+    }
     m_workers.push_back(std::move(worker));
     return true;
 }
@@ -42,4 +50,33 @@ void CCloseWorkers::JoinEnded()
             ++it;
         }
     }
+}
+
+bool CCloseWorkers::WhenAllEnded(std::function<void()> then)
+{
+    std::lock_guard guard(m_mutex);
+    if (m_running == 0)
+        return false;
+    m_whenAllEnded = std::move(then);
+    return true;
+}
+
+void CCloseWorkers::ForgetWhenAllEnded()
+{
+    std::lock_guard guard(m_mutex);
+    m_whenAllEnded = nullptr;
+}
+
+void CCloseWorkers::WorkEnded()
+{
+    std::function<void()> then;
+    {
+        std::lock_guard guard(m_mutex);
+        if (--m_running == 0)
+            then.swap(m_whenAllEnded);
+    }
+    // Outside the lock: it may wait for the window thread, which may be
+    // asking WhenAllEnded meanwhile.
+    if (then)
+        then();
 }

@@ -4,14 +4,17 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 // The threads that release the Kest interface object when communication is
 // closed. They are kept, never detached, so that no release outlives the
 // document that started it.
 //
-// Threads: Start and JoinAll are called on the window thread only and need no
-// lock; each worker only sets its own done flag.
+// Threads: Start, JoinAll, WhenAllEnded and ForgetWhenAllEnded are called on
+// the window thread only; the list of workers needs no lock. Each worker sets
+// its own done flag. m_mutex guards m_running and m_whenAllEnded, which the
+// window thread and the workers share.
 class CCloseWorkers
 {
 public:
@@ -30,6 +33,12 @@ public:
     // can ask while releases may be waiting for it.
     bool AnyRunning() const;
 
+    // Keeps `then` for the last running worker to run, on its own thread, once
+    // its work is done; false (and `then` dropped) when no worker runs. A later
+    // call replaces what was kept.
+    bool WhenAllEnded(std::function<void()> then);
+    void ForgetWhenAllEnded();
+
 private:
     struct Worker
     {
@@ -38,6 +47,10 @@ private:
     };
 
     void JoinEnded();
+    void WorkEnded();
 
     std::list<Worker> m_workers;
+    std::mutex m_mutex;
+    int m_running = 0;
+    std::function<void()> m_whenAllEnded;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -61,6 +62,13 @@ public:
     void JoinCloseWorkers();
     // True while a close is still releasing; never waits.
     bool CloseRunning() const { return m_closeWorkers.AnyRunning(); }
+    // Keeps `then` to be run on the close worker that ends last, once its
+    // release is done; false when no close is running (nothing is kept).
+    bool RunWhenClosed(std::function<void()> then)
+    {
+        return m_closeWorkers.WhenAllEnded(std::move(then));
+    }
+    void ForgetWhenClosed() { m_closeWorkers.ForgetWhenAllEnded(); }
 
 private:
     std::vector<CDocumentView*> m_views;

@@ -48,6 +48,7 @@ CSxFyTreeCommands::CSxFyTreeCommands(CMorvaneDoc& doc, CSxFyTreeUi& ui, CCallbac
 CSxFyTreeCommands::~CSxFyTreeCommands()
 {
     m_bridge.Shut();  // before anything here waits for Kest's threads
+    m_doc.ForgetWhenClosed();
     m_doc.GetHandle().Release();
     m_doc.JoinCloseWorkers();
 }
@@ -257,6 +258,11 @@ void CSxFyTreeCommands::OnCommConfig()
 
 void CSxFyTreeCommands::OnCommEnable()
 {
+    // While a close still releases, the old object may still hold the port
+    // (a passive side's listener): the enabling runs once the release is
+    // done, on the window thread, without the window waiting for it.
+    if (m_doc.RunWhenClosed([this] { m_bridge.Call([this] { OnCommEnable(); }); }))
+        return;
     CKestHandle handle = m_doc.GetHandle();
     const SECS_CONFIG_DATA settings = m_doc.m_config;
     handle.Create();
@@ -269,6 +275,7 @@ void CSxFyTreeCommands::OnCommEnable()
 
 void CSxFyTreeCommands::OnCommClose()
 {
+    m_doc.ForgetWhenClosed();  // an enabling still waiting is closed as well
     m_doc.StartCloseWorker();
     LogText(kCommClosedText);
 }

@@ -77,6 +77,8 @@ public:
 
     // Communication commands and traffic.
     void OnCommConfig();
+    // While a close still releases, the enabling waits for that release
+    // (the window does not) and a close before it ends cancels it.
     void OnCommEnable();
     void OnCommClose();
     void OnSend();

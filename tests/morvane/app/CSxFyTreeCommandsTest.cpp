@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <memory>
 #include <filesystem>
@@ -11,6 +13,7 @@
 
 #include "FakeKest.h"
 #include "RecordingView.h"
+#include "WindowThread.h"
 #include "morvane/app/CSxFyTreeCommands.h"
 #include "morvane/app/KestBinding.h"
 #include "morvane/app/MorvaneIds.h"
@@ -458,6 +461,157 @@ TEST(CommandsLifetime, AReleaseStillRunningNeverReachesAWindowThatIsGone)
     EXPECT_TRUE(bridge.IsShut());
     EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT), (std::vector<std::string>{"建立通讯", "关闭通讯"}));
     EXPECT_TRUE(others.TextsOf(HINT_COMM_STATE).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A Kest object whose Release holds on until the test lets it go, standing
+// for a release that still closes the old connection and listener.
+class HeldReleaseKest : public FakeKest
+{
+public:
+    void Release() override
+    {
+        FakeKest::Release();
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_letGo; });
+    }
+    void LetGo()
+    {
+        std::lock_guard guard(m_mutex);
+        m_letGo = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_letGo = false;
+};
+
+// The commands on a window thread of their own, so that a close worker can
+// reach them through the bridge while the test waits.
+struct CommandsOnAWindowThread
+{
+    explicit CommandsOnAWindowThread(CKestExport* first)
+    {
+        {
+            vAutoLock guard(g_kestLock);
+            g_kestSlot.Install(first);
+        }
+        window.Run([&] {
+            commands = std::make_unique<CSxFyTreeCommands>(doc, ui, bridge);
+            doc.AddView(commands.get());
+            doc.AddView(&others);
+        });
+    }
+    ~CommandsOnAWindowThread()
+    {
+        window.Run([&] {
+            doc.RemoveView(commands.get());
+            commands.reset();
+        });
+    }
+    void Command(int id)
+    {
+        window.Run([&] { commands->OnCommand(id); });
+    }
+    std::vector<std::string> Lines()
+    {
+        std::vector<std::string> lines;
+        window.Run([&] { lines = others.TextsOf(HINT_LOG_TEXT); });
+        return lines;
+    }
+    void InstallNext(CKestExport* next)
+    {
+        vAutoLock guard(g_kestLock);
+        g_kestSlot.Install(next);
+    }
+    bool WaitUntilClosed()
+    {
+        for (int i = 0; i < 30000; ++i) {
+            bool running = true;
+            window.Run([&] { running = doc.CloseRunning(); });
+            if (!running)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
+    WindowThread window;
+    CMorvaneDoc doc;
+    ScriptedUi ui;
+    CCallbackBridge bridge{[this](CCallbackBridge::Task task) { window.Post(std::move(task)); },
+                           window.Id()};
+    std::unique_ptr<CSxFyTreeCommands> commands;
+    RecordingView others;
+};
+
+TEST(CommandsClose, AnEnablingWhileTheReleaseRunsStartsOnceItIsDone)
+{
+    ScopedMissingKestLibrary missing;
+    HeldReleaseKest old;
+    FakeKest next;
+    CommandsOnAWindowThread simulator(&old);
+    simulator.Command(ID_COMM_ENABLE);
+    simulator.Command(ID_COMM_CLOSE);
+    simulator.Command(ID_COMM_ENABLE);
+    // The old object still releases: nothing is started under it.
+    simulator.InstallNext(&next);
+    EXPECT_EQ(next.Count("Start"), 0);
+    EXPECT_EQ(simulator.Lines(), (std::vector<std::string>{"建立通讯", "关闭通讯"}));
+
+    old.LetGo();
+    ASSERT_TRUE(simulator.WaitUntilClosed());
+    EXPECT_EQ(old.Count("Start"), 1);
+    EXPECT_EQ(next.Count("Start"), 1);
+    EXPECT_EQ(next.receiveUser, simulator.commands->Window());
+    EXPECT_EQ(simulator.Lines(),
+              (std::vector<std::string>{"建立通讯", "关闭通讯", "建立通讯"}));
+}
+
+TEST(CommandsClose, ACloseBeforeTheReleaseEndsCancelsTheWaitingEnabling)
+{
+    ScopedMissingKestLibrary missing;
+    HeldReleaseKest old;
+    FakeKest next;
+    CommandsOnAWindowThread simulator(&old);
+    simulator.Command(ID_COMM_ENABLE);
+    simulator.Command(ID_COMM_CLOSE);
+    simulator.Command(ID_COMM_ENABLE);
+    simulator.Command(ID_COMM_CLOSE);
+    simulator.InstallNext(&next);
+    old.LetGo();
+    ASSERT_TRUE(simulator.WaitUntilClosed());
+    EXPECT_EQ(next.Count("Start"), 0);
+    EXPECT_EQ(simulator.Lines(),
+              (std::vector<std::string>{"建立通讯", "关闭通讯", "关闭通讯"}));
+}
+
+TEST(CommandsClose, TheWindowGoingAwayDropsAWaitingEnabling)
+{
+    ScopedMissingKestLibrary missing;
+    HeldReleaseKest old;
+    FakeKest next;
+    std::thread letGo;
+    {
+        CommandsOnAWindowThread simulator(&old);
+        simulator.Command(ID_COMM_ENABLE);
+        simulator.Command(ID_COMM_CLOSE);
+        simulator.Command(ID_COMM_ENABLE);
+        simulator.InstallNext(&next);
+        letGo = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            old.LetGo();
+        });
+    }  // the commands go while the release still runs: they wait for it
+    letGo.join();
+    EXPECT_EQ(old.Count("Release"), 1);
+    EXPECT_EQ(next.Count("Start"), 0);
+    CKestHandle().Release();
 }
 
 }  // namespace

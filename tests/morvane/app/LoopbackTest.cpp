@@ -232,13 +232,13 @@ TEST(Loopback, ClosingDuringABurstEndsAndEnablingAgainWorks)
 
         const auto closing = Clock::now();
         simulator.Command(ID_COMM_CLOSE);
+        // At once, while the old listener may still hold the port.
+        simulator.Command(ID_COMM_ENABLE);
         simulator.doc->JoinCloseWorkers();  // the window thread keeps running meanwhile
         EXPECT_LT(Clock::now() - closing, kGenerous);
         burst.join();
     }
     EXPECT_EQ(simulator.traffic.Count("关闭通讯"), 1);
-
-    simulator.Command(ID_COMM_ENABLE);
     EXPECT_EQ(simulator.traffic.Count("建立通讯"), 2);
     Peer again(port);
     ASSERT_TRUE(again.WaitSelected());
