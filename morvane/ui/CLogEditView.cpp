@@ -1,7 +1,9 @@
 #include "morvane/ui/CLogEditView.h"
 
 #include <QFontMetricsF>
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -12,7 +14,7 @@
 
 CLogEditView::CLogEditView(QWidget* parent)
     : QPlainTextEdit(parent)
-    , m_painting(new PaintThrottle(this))
+    , m_painting(new PaintThrottle(this, [this] { CatchUp(); }))
 {
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setReadOnly(false);
@@ -25,6 +27,11 @@ CLogEditView::CLogEditView(QWidget* parent)
 void CLogEditView::AppendLine(const std::string& line)
 {
     QTextDocument* text = document();
+    // The pane answers each change of the text's size by laying out the
+    // last blocks to find its scroll range; held back until CatchUp, the
+    // entries appended meanwhile cost one such pass, and only those in view
+    // are laid out.
+    const QSignalBlocker holdSize(text->documentLayout());
     // Appending clears the undo history, as replacing the text of an edit
     // control does; it also keeps the history from growing with the log.
     text->setUndoRedoEnabled(false);
@@ -43,9 +50,19 @@ void CLogEditView::AppendLine(const std::string& line)
     end.insertText(entry);
     end.endEditBlock();
     text->setUndoRedoEnabled(true);
-    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    m_behind = true;
     m_painting->Changed();
     ForgetOldLayouts();
+}
+
+void CLogEditView::CatchUp()
+{
+    if (!m_behind)
+        return;
+    m_behind = false;
+    QAbstractTextDocumentLayout* layout = document()->documentLayout();
+    Q_EMIT layout->documentSizeChanged(layout->documentSize());
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void CLogEditView::ForgetOldLayouts()

@@ -9,7 +9,10 @@
 // The log pane: one plain-text edit that the user may also type into. Every
 // entry goes after whatever the pane holds, on a line of its own, and is
 // scrolled into view. Appending touches only the end of the text, so it costs
-// the same however long the log has grown. Window thread only.
+// the same however long the log has grown. The text holds each entry at once;
+// the scroll range and the scrolling to the last entry wait for the pane's
+// next painting, so that under a flood only the entries that end up in view
+// are laid out. Window thread only.
 class CLogEditView : public QPlainTextEdit, public CDocumentView
 {
     Q_OBJECT
@@ -24,13 +27,16 @@ public:
     // Appends one entry (bytes, lines separated by CR LF).
     void AppendLine(const std::string& line);
 
-    // Held-back painting of the entries appended lately.
+    // Held-back painting (and scrolling) of the entries appended lately.
     PaintThrottle& Painting() { return *m_painting; }
 
 private:
+    // Brings the scroll range up to the text and shows the last entry.
+    void CatchUp();
     // Frees the laid-out lines of the blocks long scrolled past.
     void ForgetOldLayouts();
 
     PaintThrottle* m_painting;
     int m_layoutsKeptFrom = 0;  // blocks before this one hold no laid-out lines
+    bool m_behind = false;      // entries appended since the last CatchUp
 };

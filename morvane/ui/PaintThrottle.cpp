@@ -2,9 +2,10 @@
 
 #include <QWidget>
 
-PaintThrottle::PaintThrottle(QWidget* pane)
+PaintThrottle::PaintThrottle(QWidget* pane, std::function<void()> beforePaint)
     : QObject(pane)
     , m_pane(pane)
+    , m_beforePaint(std::move(beforePaint))
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(kIntervalMs);
@@ -22,6 +23,8 @@ void PaintThrottle::Changed()
 void PaintThrottle::Flush()
 {
     m_timer.stop();
+    if (m_pane && m_beforePaint)
+        m_beforePaint();
     // Enabling updates again repaints the whole pane once.
     if (m_pane && !m_pane->updatesEnabled())
         m_pane->setUpdatesEnabled(true);

@@ -2,6 +2,7 @@
 // its own, and appending stays cheap however long the log grows.
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -43,14 +44,22 @@ TEST(LogEditView, KeepsTheLastEntryInView)
     log.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&log));
     for (int i = 0; i < 200; ++i)
-        log.AppendLine("line " + std::to_string(i));
+        log.AppendLine("entry " + std::to_string(i) + "\r\n<L [0] >\r\n.");
     QScrollBar* bar = log.verticalScrollBar();
+    // Scrolled when the pane is next painted, within the throttle's interval.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.updatesEnabled(); }, 5000));
     EXPECT_GT(bar->maximum(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
+    const auto bottomEntry = [&] {
+        return log.cursorForPosition(QPoint(4, log.viewport()->height() - 8)).block().text();
+    };
+    EXPECT_TRUE(bottomEntry().startsWith(QStringLiteral("entry 199"))) << bottomEntry().toStdString();
     // The user's scrolling is overridden by the next entry only.
     bar->setValue(0);
     log.AppendLine("last");
+    log.Painting().Flush();
     EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(bottomEntry(), QStringLiteral("last"));
 }
 
 // Appending touches only the end of the text: the last entries of a long log
