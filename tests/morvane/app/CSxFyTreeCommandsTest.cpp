@@ -7,6 +7,7 @@
 #include <memory>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -550,68 +551,64 @@ struct CommandsOnAWindowThread
     RecordingView others;
 };
 
-TEST(CommandsClose, AnEnablingWhileTheReleaseRunsStartsOnceItIsDone)
+// Enabled, closed, and enabled again at once while the old object still
+// releases; `next` stands for the object the waiting enabling creates.
+class CommandsClose : public testing::Test
 {
+protected:
+    void EnableCloseEnable()
+    {
+        simulator.emplace(&old);
+        simulator->Command(ID_COMM_ENABLE);
+        simulator->Command(ID_COMM_CLOSE);
+        simulator->Command(ID_COMM_ENABLE);
+        simulator->InstallNext(&next);
+    }
+
     ScopedMissingKestLibrary missing;
     HeldReleaseKest old;
     FakeKest next;
-    CommandsOnAWindowThread simulator(&old);
-    simulator.Command(ID_COMM_ENABLE);
-    simulator.Command(ID_COMM_CLOSE);
-    simulator.Command(ID_COMM_ENABLE);
-    // The old object still releases: nothing is started under it.
-    simulator.InstallNext(&next);
+    std::optional<CommandsOnAWindowThread> simulator;
+};
+
+TEST_F(CommandsClose, AnEnablingWhileTheReleaseRunsStartsOnceItIsDone)
+{
+    EnableCloseEnable();
+    // Nothing is started while the old object releases.
     EXPECT_EQ(next.Count("Start"), 0);
-    EXPECT_EQ(simulator.Lines(), (std::vector<std::string>{"建立通讯", "关闭通讯"}));
+    EXPECT_EQ(simulator->Lines(), (std::vector<std::string>{"建立通讯", "关闭通讯"}));
 
     old.LetGo();
-    ASSERT_TRUE(simulator.WaitUntilClosed());
+    ASSERT_TRUE(simulator->WaitUntilClosed());
     EXPECT_EQ(old.Count("Start"), 1);
     EXPECT_EQ(next.Count("Start"), 1);
-    EXPECT_EQ(next.receiveUser, simulator.commands->Window());
-    EXPECT_EQ(simulator.Lines(),
+    EXPECT_EQ(next.receiveUser, simulator->commands->Window());
+    EXPECT_EQ(simulator->Lines(),
               (std::vector<std::string>{"建立通讯", "关闭通讯", "建立通讯"}));
 }
 
-TEST(CommandsClose, ACloseBeforeTheReleaseEndsCancelsTheWaitingEnabling)
+TEST_F(CommandsClose, ACloseBeforeTheReleaseEndsCancelsTheWaitingEnabling)
 {
-    ScopedMissingKestLibrary missing;
-    HeldReleaseKest old;
-    FakeKest next;
-    CommandsOnAWindowThread simulator(&old);
-    simulator.Command(ID_COMM_ENABLE);
-    simulator.Command(ID_COMM_CLOSE);
-    simulator.Command(ID_COMM_ENABLE);
-    simulator.Command(ID_COMM_CLOSE);
-    simulator.InstallNext(&next);
+    EnableCloseEnable();
+    simulator->Command(ID_COMM_CLOSE);
     old.LetGo();
-    ASSERT_TRUE(simulator.WaitUntilClosed());
+    ASSERT_TRUE(simulator->WaitUntilClosed());
     EXPECT_EQ(next.Count("Start"), 0);
-    EXPECT_EQ(simulator.Lines(),
+    EXPECT_EQ(simulator->Lines(),
               (std::vector<std::string>{"建立通讯", "关闭通讯", "关闭通讯"}));
 }
 
-TEST(CommandsClose, TheWindowGoingAwayDropsAWaitingEnabling)
+TEST_F(CommandsClose, TheWindowGoingAwayDropsAWaitingEnabling)
 {
-    ScopedMissingKestLibrary missing;
-    HeldReleaseKest old;
-    FakeKest next;
-    std::thread letGo;
-    {
-        CommandsOnAWindowThread simulator(&old);
-        simulator.Command(ID_COMM_ENABLE);
-        simulator.Command(ID_COMM_CLOSE);
-        simulator.Command(ID_COMM_ENABLE);
-        simulator.InstallNext(&next);
-        letGo = std::thread([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            old.LetGo();
-        });
-    }  // the commands go while the release still runs: they wait for it
+    EnableCloseEnable();
+    std::thread letGo([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        old.LetGo();
+    });
+    simulator.reset();  // the commands wait for the release still running
     letGo.join();
     EXPECT_EQ(old.Count("Release"), 1);
     EXPECT_EQ(next.Count("Start"), 0);
-    CKestHandle().Release();
 }
 
 }  // namespace
