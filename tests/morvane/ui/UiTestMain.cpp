@@ -18,8 +18,11 @@ constexpr int kLastResortMs = 30000;
 // (its thread pool, queued calls) with atomics ThreadSanitizer cannot see, so
 // every such hand-over looks like a race; the core's threads are checked
 // without Qt in its own tests. The D-Bus library beneath Qt's X11 platform
-// keeps allocations for the life of the process. Built in rather than given
-// through the environment, so that every way of starting a test has them.
+// keeps allocations for the life of the process. The C library frees an ended
+// thread's thread-local blocks of run-time loaded libraries (the engine's) when
+// it reuses that thread's stack, a hand-over the sanitizer does not see either.
+// Built in rather than given through the environment, so that every way of
+// starting a test has them.
 extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions()
 {
     return "race:libQt6Core.so\n"
@@ -27,7 +30,8 @@ extern "C" __attribute__((visibility("default"))) const char* __tsan_default_sup
            "race:libQt6Widgets.so\n"
            "called_from_lib:libQt6Core.so\n"
            "called_from_lib:libQt6Gui.so\n"
-           "called_from_lib:libQt6Widgets.so\n";
+           "called_from_lib:libQt6Widgets.so\n"
+           "race:_dl_deallocate_tls\n";
 }
 
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions()
