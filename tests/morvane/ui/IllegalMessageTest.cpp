@@ -14,10 +14,10 @@
 #include <optional>
 #include <vector>
 
+#include "AnsweringSimulator.h"
 #include "FreePort.h"
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/app/MorvaneIds.h"
-#include "morvane/app/ViewHints.h"
 #include "morvane/ui/CLogEditView.h"
 #include "morvane/ui/CMainFrame.h"
 #include "morvane/ui/CMorvaneApp.h"
@@ -114,13 +114,7 @@ TEST(IllegalMessage, IsAnsweredWithS9AndLeavesNoTraceWhileTheProgramGoesOn)
     const int port = FreePort();
     ASSERT_NE(port, 0);
     CMorvaneApp app;
-    ASSERT_TRUE(app.InitInstance(true));
-    CMorvaneDoc& document = *app.Document();
-    document.SetSxFyList({
-        {"S1F2", {SML_DATA{"S1F2", "On Line Data", "auto", "L {A SIM-EQ} {A 1.0.0}", "no"}}},
-    });
-    document.UpdateAllViews(nullptr, HINT_RELOAD_SXFY);
-    document.m_config.port = port;
+    ASSERT_TRUE(SetUpAnsweringSimulator(app, port));
     app.MainFrame()->OnCommand(ID_COMM_ENABLE);
     const QAbstractItemModel* history = app.MainFrame()->HistoryView()->model();
 

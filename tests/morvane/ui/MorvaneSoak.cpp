@@ -23,10 +23,11 @@
 #include <thread>
 #include <vector>
 
+#include "AnsweringSimulator.h"
+#include "CountingPeer.h"
 #include "FreePort.h"
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/app/MorvaneIds.h"
-#include "morvane/app/ViewHints.h"
 #include "morvane/ui/CMainFrame.h"
 #include "morvane/ui/CMorvaneApp.h"
 #include "morvane/ui/CRecvSendHistoryView.h"
@@ -88,23 +89,16 @@ bool WaitFor(Done done, int timeoutMs)
 }
 
 // Sends S1F1 W carrying U4 0 .. count-1, at most 64 unanswered, from a thread
-// of its own, and counts the S1F2 replies. m_mutex guards the counters.
-class NumberedPeer
+// of its own. m_done and m_ok are the flood thread's, m_done read under
+// m_mutex.
+class NumberedPeer : public CountingPeer
 {
 public:
-    NumberedPeer(int port, uint32_t count) : m_comm(QL_CreateCommObject())
+    NumberedPeer(int port, uint32_t count) : CountingPeer(port, 1000)
     {
-        QL_SetCallbackObject(m_comm, &NumberedPeer::OnReceive, &NumberedPeer::OnState, this);
-        QL_Start(m_comm, 45000, 1000, 5000, 10000, 0, 0, port, 0, "127.0.0.1");
         m_thread = std::thread([this, count] { m_ok = Flood(count); });
     }
-    ~NumberedPeer()
-    {
-        Join();
-        QL_ReleaseCommObject(m_comm);
-    }
-    NumberedPeer(const NumberedPeer&) = delete;
-    NumberedPeer& operator=(const NumberedPeer&) = delete;
+    ~NumberedPeer() override { Join(); }
 
     bool Done()
     {
@@ -118,11 +112,6 @@ public:
             m_thread.join();
         return m_ok;
     }
-    uint32_t Answered()
-    {
-        std::lock_guard guard(m_mutex);
-        return m_answered;
-    }
 
 private:
     bool Flood(uint32_t count)
@@ -130,7 +119,7 @@ private:
         bool ok;
         {
             std::unique_lock guard(m_mutex);
-            ok = m_changed.wait_for(guard, 30s, [&] { return m_selected; });
+            ok = m_changed.wait_for(guard, 30s, [&] { return m_selections > 0; });
         }
         for (uint32_t number = 0; ok && number < count; ++number) {
             {
@@ -151,30 +140,8 @@ private:
         m_done = true;
         return ok;
     }
-    static void OnReceive(void*, SECS_MSG_INFO info, void* data, void* user)
-    {
-        QL_DelereDataObject(data);
-        auto* self = static_cast<NumberedPeer*>(user);
-        std::lock_guard guard(self->m_mutex);
-        if (info.stream == 1 && info.function == 2)
-            ++self->m_answered;
-        self->m_changed.notify_all();
-    }
-    static void OnState(int state, void* user)
-    {
-        auto* self = static_cast<NumberedPeer*>(user);
-        std::lock_guard guard(self->m_mutex);
-        if (state == QL_STATE_SELECT)
-            self->m_selected = true;
-        self->m_changed.notify_all();
-    }
 
-    void* m_comm;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_selected = false;
     bool m_done = false;
-    uint32_t m_answered = 0;
     bool m_ok = false;
     std::thread m_thread;
 };
@@ -210,13 +177,7 @@ TEST(MorvaneSoak, HundredThousandAutomaticRepliesEachInTheHistoryOnce)
     const int port = FreePort();
     ASSERT_NE(port, 0);
     CMorvaneApp app;
-    ASSERT_TRUE(app.InitInstance(true));
-    CMorvaneDoc& document = *app.Document();
-    document.SetSxFyList({
-        {"S1F2", {SML_DATA{"S1F2", "On Line Data", "auto", "L {A SIM-EQ} {A 1.0.0}", "no"}}},
-    });
-    document.UpdateAllViews(nullptr, HINT_RELOAD_SXFY);
-    document.m_config.port = port;
+    ASSERT_TRUE(SetUpAnsweringSimulator(app, port));
     const QAbstractItemModel* history = app.MainFrame()->HistoryView()->model();
 
     // A first round starts what lives as long as the process (the engine's

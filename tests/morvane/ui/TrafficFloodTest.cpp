@@ -23,10 +23,11 @@
 #include <mutex>
 #include <thread>
 
+#include "AnsweringSimulator.h"
+#include "CountingPeer.h"
 #include "FreePort.h"
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/app/MorvaneIds.h"
-#include "morvane/app/ViewHints.h"
 #include "morvane/ui/CLogEditView.h"
 #include "morvane/ui/CMainFrame.h"
 #include "morvane/ui/CMorvaneApp.h"
@@ -41,24 +42,15 @@ constexpr const char* kChildPortVariable = "MORVANE_FLOOD_CHILD_PORT";
 
 // The active side on a thread of its own: while running, sends S1F1 W with
 // at most 64 unanswered; sends that fail (no connection) are retried.
-// Threads: the flood thread sends; engine threads run the callbacks. m_mutex
-// guards the counters, which the flood thread waits on through m_changed.
-class FloodPeer
+// Threads: the flood thread sends and waits on the counts; m_sent is its own.
+class FloodPeer : public CountingPeer
 {
 public:
-    explicit FloodPeer(int port) : m_comm(QL_CreateCommObject())
+    explicit FloodPeer(int port) : CountingPeer(port, 200)
     {
-        QL_SetCallbackObject(m_comm, &FloodPeer::OnReceive, &FloodPeer::OnState, this);
-        QL_Start(m_comm, 45000, 200, 5000, 10000, 0, 0, port, 0, "127.0.0.1");
         m_thread = std::thread([this] { Flood(); });
     }
-    ~FloodPeer()
-    {
-        Stop();
-        QL_ReleaseCommObject(m_comm);
-    }
-    FloodPeer(const FloodPeer&) = delete;
-    FloodPeer& operator=(const FloodPeer&) = delete;
+    ~FloodPeer() override { Stop(); }
 
     void Stop()
     {
@@ -69,16 +61,6 @@ public:
         }
         if (m_thread.joinable())
             m_thread.join();
-    }
-    int Selections()
-    {
-        std::lock_guard guard(m_mutex);
-        return m_selections;
-    }
-    uint64_t Answered()
-    {
-        std::lock_guard guard(m_mutex);
-        return m_answered;
     }
 
 private:
@@ -108,32 +90,10 @@ private:
         }
         QL_DelereDataObject(body);
     }
-    static void OnReceive(void*, SECS_MSG_INFO info, void* data, void* user)
-    {
-        QL_DelereDataObject(data);
-        auto* self = static_cast<FloodPeer*>(user);
-        std::lock_guard guard(self->m_mutex);
-        if (info.stream == 1 && info.function == 2)
-            ++self->m_answered;
-        self->m_changed.notify_all();
-    }
-    static void OnState(int state, void* user)
-    {
-        auto* self = static_cast<FloodPeer*>(user);
-        std::lock_guard guard(self->m_mutex);
-        if (state == QL_STATE_SELECT)
-            ++self->m_selections;
-        self->m_changed.notify_all();
-    }
 
-    void* m_comm;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_selections = 0;
     uint64_t m_sent = 0;
-    uint64_t m_answered = 0;
 };
 
 // How late a repeating 10 ms timer of the window thread fires, at most.
@@ -157,18 +117,10 @@ private:
     qint64 m_maxLateMs = 0;
 };
 
-// The main window with a library answering S1F1 with an "auto" S1F2,
-// enabled as the passive side on `port`.
+// The main window answering S1F1, enabled as the passive side on `port`.
 void StartSimulator(CMorvaneApp& app, int port)
 {
-    ASSERT_TRUE(app.InitInstance(true));
-    CMorvaneDoc& document = *app.Document();
-    document.SetSxFyList({
-        {"S1F2", {SML_DATA{"S1F2", "On Line Data", "auto", "L {A SIM-EQ} {A 1.0.0}", "no"}}},
-    });
-    document.UpdateAllViews(nullptr, HINT_RELOAD_SXFY);
-    document.m_config.port = port;
-    document.m_config.passiveMode = true;
+    ASSERT_TRUE(SetUpAnsweringSimulator(app, port));
     app.MainFrame()->OnCommand(ID_COMM_ENABLE);
 }
 
