@@ -38,7 +38,7 @@
 #include <thread>
 #include <vector>
 
-#include "bench/LoopbackPort.h"
+#include "FreePort.h"
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/app/MorvaneIds.h"
 #include "morvane/app/ViewHints.h"
@@ -305,7 +305,7 @@ int main(int argc, char** argv)
         CMainFrame& frame = *morvane.MainFrame();
         CMorvaneDoc& document = *morvane.Document();
         LoadLibrary(document);
-        const int port = FreeLoopbackPort();
+        const int port = FreePort();
         document.m_config.port = port;
         document.m_config.passiveMode = true;
         frame.OnCommand(ID_COMM_ENABLE);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "bench/LoopbackPort.h"
+#include "FreePort.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ QuenletPair::QuenletPair()
 {
     QL_SetCallbackObject(m_equipment, OnEquipmentReceive, OnState, this);
     QL_SetCallbackObject(m_host, OnHostReceive, OnState, this);
-    const int port = FreeLoopbackPort();
+    const int port = FreePort();
     if (port == 0 ||
         QL_Start(m_equipment, kT3, 10000, 5000, 10000, 0, 1, port, 0, "127.0.0.1") != 0 ||
         QL_Start(m_host, kT3, 10000, 5000, 10000, 0, 0, port, 0, "127.0.0.1") != 0 ||
