@@ -34,7 +34,8 @@ inline constexpr const char* kDuplicateNameText = "添加失败，存在相同�
 //
 // Threads: everything runs on the window thread. Kest's callbacks reach
 // OnSecsMessage through Window() and the bridge; a close releases Kest on the
-// document's close worker. No lock of its own.
+// document's close worker, which hands an enabling that waited for the
+// release back to the window thread through the bridge. No lock of its own.
 class CSxFyTreeCommands : public CDocumentView, public CSecsMessageSink
 {
 public:
