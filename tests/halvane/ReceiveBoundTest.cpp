@@ -54,11 +54,16 @@ struct Receiver {
     std::atomic<bool> selected{false};
 };
 
+bool IsSelectState(const void* name, int length)
+{
+    return length == 12 && std::memcmp(name, "state_Select", 12) == 0;
+}
+
 extern "C" int SlowReceive(const char* name, const void*, int, const void* p2, int l2, void* user)
 {
     auto* r = static_cast<Receiver*>(user);
     if (std::strcmp(name, "whenever_State") == 0) {
-        if (l2 == 12 && std::memcmp(p2, "state_Select", 12) == 0)
+        if (IsSelectState(p2, l2))
             r->selected.store(true);
         return 0;
     }
@@ -85,11 +90,6 @@ bool WriteAll(int fd, const std::vector<uint8_t>& bytes)
     return true;
 }
 
-uint32_t SystemBytesOf(const std::vector<uint8_t>& frame)
-{
-    return static_cast<uint32_t>(frame[6]) << 24 | frame[7] << 16 | frame[8] << 8 | frame[9];
-}
-
 // Starts a flood of kFrames frames straight to the socket (the peer would
 // record every frame) on a thread of its own.
 std::thread Flood(ScriptedPeer& peer)
@@ -111,17 +111,13 @@ std::thread Flood(ScriptedPeer& peer)
     });
 }
 
-bool Select(ScriptedPeer& peer, Receiver& receiver)
+bool Select(ScriptedPeer& peer, const std::atomic<bool>& selected)
 {
-    if (!peer.AcceptSelecting(10000))
+    if (!peer.AcceptAndAnswerSelect(10000))
         return false;
-    const auto selectReq = peer.Read(5000);
-    if (!selectReq.has_value() ||
-        !peer.Send(Frame("FF FF 00 00 00 02 " + SbHex(SystemBytesOf(*selectReq)))))
-        return false;
-    for (int i = 0; i < 1000 && !receiver.selected.load(); ++i)
+    for (int i = 0; i < 1000 && !selected.load(); ++i)
         std::this_thread::sleep_for(10ms);
-    return receiver.selected.load();
+    return selected.load();
 }
 
 // The receive thread waits at the high-water mark; the release must not.
@@ -136,7 +132,7 @@ TEST(ReceiveBound, ReleaseWhileTheReaderWaitsForRoom)
     e.engine->RegisterCallback("whenever_Receive", SlowReceive, &receiver);
     e.engine->RegisterCallback("whenever_State", SlowReceive, &receiver);
     ASSERT_EQ(e.StartActive(port), 0);
-    ASSERT_TRUE(Select(peer, receiver));
+    ASSERT_TRUE(Select(peer, receiver.selected));
     std::thread flood = Flood(peer);
     std::this_thread::sleep_for(1s);  // the queue is at its mark long before
 
@@ -156,7 +152,7 @@ TEST(ReceiveBound, FloodAgainstASlowCallbackStaysBoundedAndInOrder)
     e.engine->RegisterCallback("whenever_Receive", SlowReceive, &receiver);
     e.engine->RegisterCallback("whenever_State", SlowReceive, &receiver);
     ASSERT_EQ(e.StartActive(port), 0);
-    ASSERT_TRUE(Select(peer, receiver));
+    ASSERT_TRUE(Select(peer, receiver.selected));
 
     const long baseline = ResidentBytes();
     std::atomic<long> peak{baseline};
@@ -213,7 +209,7 @@ extern "C" int AskOnFirst(const char* name, const void*, int, const void* p2, in
 {
     auto* r = static_cast<AskingReceiver*>(user);
     if (std::strcmp(name, "whenever_State") == 0) {
-        if (l2 == 12 && std::memcmp(p2, "state_Select", 12) == 0)
+        if (IsSelectState(p2, l2))
             r->selected.store(true);
         return 0;
     }
@@ -242,13 +238,7 @@ TEST(ReceiveBound, SyncSendFromTheDispatcherGetsItsReplyPastTheMark)
     e.engine->RegisterCallback("whenever_Receive", AskOnFirst, &receiver);
     e.engine->RegisterCallback("whenever_State", AskOnFirst, &receiver);
     ASSERT_EQ(e.StartActive(port, "5000"), 0);
-    ASSERT_TRUE(peer.AcceptSelecting(10000));
-    const auto selectReq = peer.Read(5000);
-    ASSERT_TRUE(selectReq.has_value());
-    ASSERT_TRUE(peer.Send(Frame("FF FF 00 00 00 02 " + SbHex(SystemBytesOf(*selectReq)))));
-    for (int i = 0; i < 1000 && !receiver.selected.load(); ++i)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(receiver.selected.load());
+    ASSERT_TRUE(Select(peer, receiver.selected));
 
     std::vector<uint8_t> frames;
     for (uint32_t n = 0; n < kSmallFrames; ++n) {

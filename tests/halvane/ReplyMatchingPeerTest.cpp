@@ -17,11 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-uint32_t SystemBytesOf(const std::vector<uint8_t>& frame)
-{
-    return static_cast<uint32_t>(frame[6]) << 24 | frame[7] << 16 | frame[8] << 8 | frame[9];
-}
-
 struct SyncResult {
     int64_t code = -1;
     HSMS_MSG_HEAD reply;

@@ -45,20 +45,10 @@ bool DescriptorsBackTo(size_t baseline)
     return false;
 }
 
-uint32_t SystemBytesOf(const std::vector<uint8_t>& frame)
-{
-    return static_cast<uint32_t>(frame[6]) << 24 | frame[7] << 16 | frame[8] << 8 | frame[9];
-}
-
 // Accepts the engine's connection and answers its Select.req.
 bool AcceptAndSelect(ScriptedPeer& peer, FakeWire& log, size_t from)
 {
-    if (!peer.AcceptSelecting(10000))
-        return false;
-    const auto selectReq = peer.Read(5000);
-    if (!selectReq.has_value())
-        return false;
-    if (!peer.Send(Frame("FF FF 00 00 00 02 " + SbHex(SystemBytesOf(*selectReq)))))
+    if (!peer.AcceptAndAnswerSelect(10000))
         return false;
     return log.WaitFor("state state_Select", from, 10000) >= 0;
 }

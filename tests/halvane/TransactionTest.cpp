@@ -8,6 +8,7 @@
 
 #include "halvane/hsmsobject/HalvaneCodes.h"
 #include "platform/TickCount.h"
+#include "tests/halvane/support/ScriptedPeer.h"
 #include "tests/halvane/support/TestEngine.h"
 
 namespace {
@@ -45,11 +46,6 @@ std::future<SyncResult> StartSync(CHsmsOusideInterface* engine, int stream, int 
         }
         return r;
     });
-}
-
-uint32_t SystemBytesOf(const std::vector<uint8_t>& header)
-{
-    return static_cast<uint32_t>(header[6]) << 24 | header[7] << 16 | header[8] << 8 | header[9];
 }
 
 // Waits for the next frame the engine sends and returns its system bytes.

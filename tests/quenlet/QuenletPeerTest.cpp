@@ -28,11 +28,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-uint32_t SystemBytesOf(const std::vector<uint8_t>& frame)
-{
-    return static_cast<uint32_t>(frame[6]) << 24 | frame[7] << 16 | frame[8] << 8 | frame[9];
-}
-
 // What a program's callbacks saw. Any thread.
 struct Program {
     std::mutex lock;
@@ -214,10 +209,7 @@ TEST(QuenletPeer, SyncSendFromConnectCallbackFailsAtOnceAndTheSessionIsSelected)
     QL_SetCallbackObject(comm, Record, SyncAtConnect, &program);
     ASSERT_EQ(QL_Start(comm, 1000, 10000, 5000, 10000, 0, 0, port, 0, "127.0.0.1"), 0);
 
-    ASSERT_TRUE(peer.AcceptSelecting(10000));
-    const auto selectReq = peer.Read(5000);
-    ASSERT_TRUE(selectReq.has_value());
-    ASSERT_TRUE(peer.Send(Frame("FF FF 00 00 00 02 " + SbHex(SystemBytesOf(*selectReq)))));
+    ASSERT_TRUE(peer.AcceptAndAnswerSelect(10000));
     EXPECT_TRUE(program.WaitState(QL_STATE_SELECT, 5000));
     {
         std::lock_guard<std::mutex> guard(program.lock);
@@ -275,10 +267,7 @@ TEST(KestPeer, SyncSendFromConnectCallbackFailsAtOnceAndTheSessionIsSelected)
     program.kest->SetParam("T3", "1000");
     ASSERT_EQ(program.kest->Start(), 0);
 
-    ASSERT_TRUE(peer.AcceptSelecting(10000));
-    const auto selectReq = peer.Read(5000);
-    ASSERT_TRUE(selectReq.has_value());
-    ASSERT_TRUE(peer.Send(Frame("FF FF 00 00 00 02 " + SbHex(SystemBytesOf(*selectReq)))));
+    ASSERT_TRUE(peer.AcceptAndAnswerSelect(10000));
     {
         std::unique_lock<std::mutex> guard(program.lock);
         EXPECT_TRUE(program.changed.wait_for(guard, 5s, [&] { return program.states.size() >= 2; }));

@@ -41,6 +41,11 @@ std::string SbHex(uint32_t sb)
     return Hex(b, 4);
 }
 
+uint32_t SystemBytesOf(const std::vector<uint8_t>& header)
+{
+    return static_cast<uint32_t>(header[6]) << 24 | header[7] << 16 | header[8] << 8 | header[9];
+}
+
 ScriptedPeer::~ScriptedPeer()
 {
     Close();
@@ -73,6 +78,15 @@ bool ScriptedPeer::Accept(int timeoutMs)
         return false;
     Adopt(fd);
     return true;
+}
+
+bool ScriptedPeer::AcceptAndAnswerSelect(int acceptMs)
+{
+    if (!AcceptSelecting(acceptMs))
+        return false;
+    const auto selectReq = Read(5000);
+    return selectReq.has_value() &&
+           Send(Frame("FF FF 00 00 00 02 " + SbHex(SystemBytesOf(*selectReq))));
 }
 
 bool ScriptedPeer::AcceptSelecting(int timeoutMs)

@@ -34,6 +34,9 @@ public:
     // reading it; connections of other programs that happened to pick the
     // same port are closed.
     bool AcceptSelecting(int timeoutMs);
+    // AcceptSelecting, then reads the Select.req (5 s) and answers it with
+    // an accepting Select.rsp of the same system bytes.
+    bool AcceptAndAnswerSelect(int acceptMs);
     // Connects to 127.0.0.1:port, retrying until timeoutMs has passed.
     bool Connect(int port, int timeoutMs);
     void Adopt(int fd);
@@ -68,3 +71,5 @@ private:
 std::vector<uint8_t> Frame(const std::string& headerHex, const std::vector<uint8_t>& body = {});
 // System bytes as Frame reads them: four hex bytes, high byte first.
 std::string SbHex(uint32_t sb);
+// The system bytes of a frame's header (bytes 6 to 9), high byte first.
+uint32_t SystemBytesOf(const std::vector<uint8_t>& header);
