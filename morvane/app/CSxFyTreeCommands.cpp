@@ -1,12 +1,11 @@
 #include "morvane/app/CSxFyTreeCommands.h"
 
 #include <cstdint>
-#include <cstring>
-#include <limits>
 #include <string_view>
 #include <vector>
 
 #include "common/wrapper/CommonWrapper.h"
+#include "common/wrapper/DecimalText.h"
 #include "morvane/app/CommState.h"
 #include "morvane/app/FileProblemText.h"
 #include "morvane/app/KestCallbacks.h"
@@ -16,29 +15,6 @@
 #include "morvane/app/ViewHints.h"
 #include "morvane/library/CSmlFile.h"
 #include "morvane/library/SxFyText.h"
-
-namespace {
-
-// atol with a 32-bit long, in the C locale: leading white space, a sign,
-// digits; saturated instead of wrapped.
-int32_t Atol32(std::string_view text)
-{
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = std::min(value * 10 + (text[i] - '0'), kLimit);
-    if (negative)
-        return static_cast<int32_t>(-value);
-    return static_cast<int32_t>(std::min(value, kLimit - 1));
-}
-
-}  // namespace
 
 CSxFyTreeCommands::CSxFyTreeCommands(CMorvaneDoc& doc, CSxFyTreeUi& ui, CCallbackBridge& bridge)
     : m_doc(doc), m_ui(ui), m_bridge(bridge), m_window(bridge, *this)
