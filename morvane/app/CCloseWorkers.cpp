@@ -61,12 +61,6 @@ bool CCloseWorkers::WhenAllEnded(std::function<void()> then)
     return true;
 }
 
-void CCloseWorkers::ForgetWhenAllEnded()
-{
-    std::lock_guard guard(m_mutex);
-    m_whenAllEnded = nullptr;
-}
-
 void CCloseWorkers::WorkEnded()
 {
     std::function<void()> then;

@@ -11,8 +11,8 @@
 // closed. They are kept, never detached, so that no release outlives the
 // document that started it.
 //
-// Threads: Start, JoinAll, WhenAllEnded and ForgetWhenAllEnded are called on
-// the window thread only; the list of workers needs no lock. Each worker sets
+// Threads: Start, JoinAll and WhenAllEnded are called on the window thread
+// only; the list of workers needs no lock. Each worker sets
 // its own done flag. m_mutex guards m_running and m_whenAllEnded, which the
 // window thread and the workers share.
 class CCloseWorkers
@@ -37,7 +37,6 @@ public:
     // its work is done; false (and `then` dropped) when no worker runs. A later
     // call replaces what was kept.
     bool WhenAllEnded(std::function<void()> then);
-    void ForgetWhenAllEnded();
 
 private:
     struct Worker

@@ -68,7 +68,6 @@ public:
     {
         return m_closeWorkers.WhenAllEnded(std::move(then));
     }
-    void ForgetWhenClosed() { m_closeWorkers.ForgetWhenAllEnded(); }
 
 private:
     std::vector<CDocumentView*> m_views;

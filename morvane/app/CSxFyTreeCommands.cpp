@@ -24,7 +24,6 @@ CSxFyTreeCommands::CSxFyTreeCommands(CMorvaneDoc& doc, CSxFyTreeUi& ui, CCallbac
 CSxFyTreeCommands::~CSxFyTreeCommands()
 {
     m_bridge.Shut();  // before anything here waits for Kest's threads
-    m_doc.ForgetWhenClosed();
     m_doc.GetHandle().Release();
     m_doc.JoinCloseWorkers();
 }
@@ -236,9 +235,13 @@ void CSxFyTreeCommands::OnCommEnable()
 {
     // While a close still releases, the old object may still hold the port
     // (a passive side's listener): the enabling runs once the release is
-    // done, on the window thread, without the window waiting for it.
-    if (m_doc.RunWhenClosed([this] { m_bridge.Call([this] { OnCommEnable(); }); }))
+    // done, on the window thread, without the window waiting for it, unless
+    // a close or another enabling came first.
+    if (m_doc.RunWhenClosed([this] { m_bridge.Call([this] { EnableIfStillWaiting(); }); })) {
+        m_enableWaiting = true;
         return;
+    }
+    m_enableWaiting = false;
     CKestHandle handle = m_doc.GetHandle();
     const SECS_CONFIG_DATA settings = m_doc.m_config;
     handle.Create();
@@ -249,9 +252,15 @@ void CSxFyTreeCommands::OnCommEnable()
         LogText(kCommEnabledText);
 }
 
+void CSxFyTreeCommands::EnableIfStillWaiting()
+{
+    if (m_enableWaiting)
+        OnCommEnable();
+}
+
 void CSxFyTreeCommands::OnCommClose()
 {
-    m_doc.ForgetWhenClosed();  // an enabling still waiting is closed as well
+    m_enableWaiting = false;  // an enabling still waiting is closed as well
     m_doc.StartCloseWorker();
     LogText(kCommClosedText);
 }

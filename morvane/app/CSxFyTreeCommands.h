@@ -109,10 +109,12 @@ private:
     void SetNeedsReply(bool needsReply);
     void RebuildHitGroup();
     void LogText(const std::string& text);
+    void EnableIfStillWaiting();
 
     CMorvaneDoc& m_doc;
     CSxFyTreeUi& m_ui;
     CCallbackBridge& m_bridge;
     CSxFyTree m_tree;
     CMessageTreeWindow m_window;
+    bool m_enableWaiting = false;  // an enabling waits for a close's release
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -545,14 +546,19 @@ struct CommandsOnAWindowThread
     WindowThread window;
     CMorvaneDoc doc;
     ScriptedUi ui;
-    CCallbackBridge bridge{[this](CCallbackBridge::Task task) { window.Post(std::move(task)); },
+    std::atomic<int> posts{0};  // tasks handed to the window thread through the bridge
+    CCallbackBridge bridge{[this](CCallbackBridge::Task task) {
+                               ++posts;
+                               window.Post(std::move(task));
+                           },
                            window.Id()};
     std::unique_ptr<CSxFyTreeCommands> commands;
     RecordingView others;
 };
 
 // Enabled, closed, and enabled again at once while the old object still
-// releases; `next` stands for the object the waiting enabling creates.
+// releases; `next`, once installed, stands for the object the waiting
+// enabling creates.
 class CommandsClose : public testing::Test
 {
 protected:
@@ -562,7 +568,6 @@ protected:
         simulator->Command(ID_COMM_ENABLE);
         simulator->Command(ID_COMM_CLOSE);
         simulator->Command(ID_COMM_ENABLE);
-        simulator->InstallNext(&next);
     }
 
     ScopedMissingKestLibrary missing;
@@ -574,6 +579,7 @@ protected:
 TEST_F(CommandsClose, AnEnablingWhileTheReleaseRunsStartsOnceItIsDone)
 {
     EnableCloseEnable();
+    simulator->InstallNext(&next);
     // Nothing is started while the old object releases.
     EXPECT_EQ(next.Count("Start"), 0);
     EXPECT_EQ(simulator->Lines(), (std::vector<std::string>{"建立通讯", "关闭通讯"}));
@@ -590,6 +596,7 @@ TEST_F(CommandsClose, AnEnablingWhileTheReleaseRunsStartsOnceItIsDone)
 TEST_F(CommandsClose, ACloseBeforeTheReleaseEndsCancelsTheWaitingEnabling)
 {
     EnableCloseEnable();
+    simulator->InstallNext(&next);
     simulator->Command(ID_COMM_CLOSE);
     old.LetGo();
     ASSERT_TRUE(simulator->WaitUntilClosed());
@@ -598,9 +605,30 @@ TEST_F(CommandsClose, ACloseBeforeTheReleaseEndsCancelsTheWaitingEnabling)
               (std::vector<std::string>{"建立通讯", "关闭通讯", "关闭通讯"}));
 }
 
+// The release has ended and the enabling is on its way to the window thread
+// when the user's close is handled there: the close still wins.
+TEST_F(CommandsClose, ACloseJustAfterTheReleaseStillCancelsTheEnablingOnItsWay)
+{
+    EnableCloseEnable();
+    const int posts = simulator->posts.load();
+    simulator->window.Post([&] {
+        for (int i = 0; i < 10000 && simulator->posts.load() == posts; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    simulator->window.Post([&] { simulator->commands->OnCommand(ID_COMM_CLOSE); });
+    simulator->window.Post([&] { simulator->InstallNext(&next); });
+    old.LetGo();
+    ASSERT_TRUE(simulator->WaitUntilClosed());
+    EXPECT_GT(simulator->posts.load(), posts) << "the enabling was not handed over";
+    EXPECT_EQ(next.Count("Start"), 0);
+    EXPECT_EQ(simulator->Lines(),
+              (std::vector<std::string>{"建立通讯", "关闭通讯", "关闭通讯"}));
+}
+
 TEST_F(CommandsClose, TheWindowGoingAwayDropsAWaitingEnabling)
 {
     EnableCloseEnable();
+    simulator->InstallNext(&next);
     std::thread letGo([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         old.LetGo();
