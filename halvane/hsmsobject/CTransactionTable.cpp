@@ -34,9 +34,11 @@ void CTransactionTable::NewConnection(uint64_t connection, bool down)
 uint64_t CTransactionTable::OpenAsync(uint32_t systemBytes, uint8_t kind, int timeoutMs)
 {
     std::lock_guard<std::mutex> guard(m_lock);
+    DropExpiredAsync();
     const uint64_t token = m_nNextToken++;
     m_entries[systemBytes] = Entry{kind, m_nConnection, token};
     m_timer.AddTimer(systemBytes, timeoutMs, nullptr);
+    m_asyncOrder.emplace_back(systemBytes, token);
     return token;
 }
 
@@ -104,8 +106,10 @@ CTransactionTable::Match CTransactionTable::MatchReply(uint32_t systemBytes, uin
         if (it == m_entries.end() || it->second.kind != kind ||
             it->second.connection != connection)
             return Match::None;
-        if (!m_timer.RemoveTimer(systemBytes))
-            return Match::None;  // expired: stale
+        if (!m_timer.RemoveTimer(systemBytes)) {
+            m_entries.erase(it);  // expired: stale
+            return Match::None;
+        }
         if (!m_waiterTable.Take(systemBytes, &event) || event == nullptr) {
             m_entries.erase(it);
             return Match::Async;
@@ -145,4 +149,18 @@ void CTransactionTable::EraseIf(uint32_t systemBytes, uint64_t token)
     auto it = m_entries.find(systemBytes);
     if (it != m_entries.end() && it->second.token == token)
         m_entries.erase(it);
+}
+
+void CTransactionTable::DropExpiredAsync()
+{
+    while (!m_asyncOrder.empty()) {
+        const auto [systemBytes, token] = m_asyncOrder.front();
+        auto it = m_entries.find(systemBytes);
+        const bool open = it != m_entries.end() && it->second.token == token;
+        if (open && m_timer.IsPending(systemBytes))
+            return;
+        if (open)
+            m_entries.erase(it);
+        m_asyncOrder.pop_front();
+    }
 }

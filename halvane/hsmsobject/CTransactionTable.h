@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <set>
@@ -87,6 +88,9 @@ private:
         uint64_t token;
     };
     void EraseIf(uint32_t systemBytes, uint64_t token);
+    // Forgets the asynchronous transactions whose deadline has passed: the
+    // timer tells nobody, and no reply can match them any more.
+    void DropExpiredAsync();
 
     CLoopTimerUser& m_timer;
     std::mutex m_lock;
@@ -94,6 +98,9 @@ private:
     CWaiterTable m_waiterTable;
     CReplyTable m_replyTable;
     std::set<uint32_t> m_ended;  // waiters woken because their connection ended
+    // Asynchronous transactions (system bytes, token) in the order opened;
+    // they share T3, so they expire in this order.
+    std::deque<std::pair<uint32_t, uint64_t>> m_asyncOrder;
     uint64_t m_nConnection = 0;
     bool m_bDown = false;
     uint64_t m_nNextToken = 1;

@@ -32,6 +32,7 @@ public:
 
     // No deadline, entry, waiter or stored reply is left.
     bool IsGone(uint32_t sb) { return m_transactions.IsGone(sb); }
+    bool IsPending(uint32_t sb) { return m_transactions.IsPending(sb); }
     void ArmAsync(int timeoutMs, uint32_t sb) { m_transactions.OpenAsync(sb, 0, timeoutMs); }
 };
 
@@ -109,6 +110,24 @@ TEST(TransactionCore, EveryExitClearsWaiterAndReply)
     for (uint32_t sb : {11u, 12u, 13u, 14u}) {
         EXPECT_TRUE(core.IsGone(sb)) << sb;
     }
+    core.Release();
+}
+
+// An asynchronous transaction nobody answers is forgotten once its deadline
+// has passed, however long the connection stays up.
+TEST(TransactionCore, ExpiredAsyncTransactionsAreForgotten)
+{
+    auto wire = std::make_shared<FakeWire>();
+    Core core(wire);
+    core.ArmAsync(100, 21);
+    core.ArmAsync(100, 22);
+    for (int i = 0; i < 500 && (core.IsPending(21) || core.IsPending(22)); ++i)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_FALSE(core.IsPending(22));
+    core.ArmAsync(60000, 23);
+    EXPECT_TRUE(core.IsGone(21));
+    EXPECT_TRUE(core.IsGone(22));
+    EXPECT_FALSE(core.IsGone(23));
     core.Release();
 }
 
