@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -65,6 +66,7 @@ public:
     }
 
 private:
-    std::map<std::string, WheneveProcObjectT<Proc>> m_procs;
+    // Looked up by the caller's text as it is: no string is made per event.
+    std::map<std::string, WheneveProcObjectT<Proc>, std::less<>> m_procs;
     vCritical m_lock;
 };
