@@ -5,8 +5,3 @@
 CHsmsObject::CHsmsObject() : CEngineHolder(QL_ERR_NO_ENGINE) {}
 
 CHsmsObject::CHsmsObject(CHalvaneExport* engine) : CEngineHolder(engine, QL_ERR_NO_ENGINE) {}
-
-CHsmsObject::~CHsmsObject()
-{
-    ReleaseEngine();
-}

@@ -8,17 +8,16 @@
 // the engine's 64-bit codes narrowed to the 32-bit codes they hold.
 //
 // Threads: the wrappers may be called from any thread, as the engine's own
-// operations may; the engine is released only by ReleaseEngine, which its
-// owner calls once no other call can be running.
+// operations may, also while ReleaseEngine runs (the engine's threads may
+// call them from a callback until its release returns); the engine is
+// released by ReleaseEngine or, at the latest, by the destructor.
 class CHsmsObject : protected CEngineHolder {
 public:
     CHsmsObject();
     // Holds an engine object of the caller's (tests), released like one from
     // the binder.
     explicit CHsmsObject(CHalvaneExport* engine);
-    virtual ~CHsmsObject();
-    CHsmsObject(const CHsmsObject&) = delete;
-    CHsmsObject& operator=(const CHsmsObject&) = delete;
+    virtual ~CHsmsObject() = default;  // the holder releases the engine
 
     int StartEngine() { return Start(); }
     using CEngineHolder::FreeData;

@@ -36,10 +36,10 @@ extern "C" {
 /* Result codes. 0 is success; every other code a function may return is
  * either one of these or the engine's or the transport's, passed up
  * unchanged, for example 39016 (out of memory), 39020 (no reply within T3),
- * 39022 (the transaction was rejected), 39023 (a synchronous send from a
- * callback on the thread that would have to read its reply: the state
- * callback of QL_STATE_CONNECT or of a disconnection by the peer; nothing
- * was sent), 39024 (the body is larger than one message can carry, 64 MiB),
+ * 39022 (the transaction was rejected), 39023 (a synchronous send from the
+ * callback of a state the transport reports, QL_STATE_CONNECT,
+ * QL_STATE_LISTEN or a disconnection: on its receive thread such a send
+ * could never read its reply; nothing was sent), 39024 (the body is larger than one message can carry, 64 MiB),
  * 39025 (the connection ended before the reply came), 27012 (no session
  * connected, or the send failed: a frame that makes no progress for T8 ends
  * the connection). */
@@ -162,7 +162,7 @@ QL_API int QL_SendAsyncMessage(void* commObject, SECS_MSG_INFO* info, void* data
  * which the program deletes. On failure neither is written. Returns by
  * T3 + 1 s at the latest: 0, QL_ERR_NULL_HANDLE, QL_ERR_NO_ENGINE, 39020
  * when T3 expired, 39016 when memory is exhausted, 39023 when called from
- * the QL_STATE_CONNECT callback, 39025 when the connection ended, or
+ * the callback of QL_STATE_CONNECT, QL_STATE_LISTEN or a disconnection, 39025 when the connection ended, or
  * another engine code. */
 QL_API int QL_SendSyncMessage(void* commObject, SECS_MSG_INFO* info, void* dataObject,
                               SECS_MSG_INFO* replyInfo, void** replyDataObject);

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <mutex>
 
 #include "communication/CSocketFd.h"
 #include "communication/CommResultCodes.h"

@@ -1,6 +1,5 @@
 #include "halvane/hsmsobject/CCommunicationControl.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -220,7 +219,7 @@ int CCommunicationControl::CheckBody(const void* data, int length)
 {
     if (length < 0 || (data == nullptr && length > 0))
         return HSMS_ERR_NULL_PARAM;
-    return length > kMaxBodyLength ? HSMS_ERR_BODY_TOO_LARGE : 0;
+    return length > kMaxHsmsBodyLength ? HSMS_ERR_BODY_TOO_LARGE : 0;
 }
 
 int CCommunicationControl::SendFrame(const HSMS_HEADER* header, const void* data, int length,
@@ -228,7 +227,7 @@ int CCommunicationControl::SendFrame(const HSMS_HEADER* header, const void* data
 {
     if (header == nullptr || length < 0)
         return HSMS_ERR_NULL_PARAM;
-    if (length > kMaxBodyLength)
+    if (length > kMaxHsmsBodyLength)
         return HSMS_ERR_BODY_TOO_LARGE;
     auto* block = static_cast<unsigned char*>(common_malloc(int64_t{length} + kHeaderLength));
     if (block == nullptr)

@@ -113,5 +113,3 @@ private:
     std::atomic<uint64_t> m_nDispatchedConnection{0};
 };
 
-// Largest body a send accepts: what our own receiver takes in.
-constexpr int kMaxBodyLength = kMaxHsmsBodyLength;

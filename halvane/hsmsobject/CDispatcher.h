@@ -39,11 +39,8 @@ public:
     void Interrupt();
     // Waits for the dispatcher thread (after Interrupt).
     void Join();
-    bool IsStopped() const { return m_hStop.IsSet(); }
     // True on this object's dispatcher thread.
     bool IsDispatcherThread() const;
-    long DispatcherCount() const { return m_nDispatcherCount.load(); }
-    bool IsEmpty() { return m_queue.IsEmpty(); }
 
     // While the dispatcher itself waits for a reply, the reader must read on.
     class ReplyWait {

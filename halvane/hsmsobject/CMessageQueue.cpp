@@ -108,15 +108,3 @@ void CMessageQueue::ReplyWaitEnd()
     std::lock_guard<std::mutex> guard(m_lock);
     --m_nReplyWaits;
 }
-
-size_t CMessageQueue::QueuedBytes()
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_nBytes;
-}
-
-bool CMessageQueue::IsEmpty()
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_frames.empty();
-}

@@ -25,8 +25,9 @@
 // The reader also goes on when the queue is interrupted (release), when
 // WakeReader is called (a send broke the connection: the reader must see its
 // end), when no dispatcher is at work, and while the dispatcher itself waits
-// for a reply that only the reader can bring (bounded by T3). Memory held by
-// queued frames thus stays below the high-water mark plus one frame.
+// for a reply that only the reader can bring. Memory held by queued frames
+// thus stays below the high-water mark plus one frame, except while the
+// dispatcher waits for a reply (at most T3 and a second).
 //
 // Any thread; m_lock guards every member but the condition variables, which
 // are notified after m_lock is released so that the woken thread does not
@@ -54,7 +55,6 @@ public:
     void Interrupt();
     // A dispatcher that could not be started, or that leaves early.
     void DispatcherGone();
-    bool IsEmpty();
 
     // Receive thread: returns at once below the high-water mark, else once
     // the queue has drained below the low-water mark (or see above).
@@ -64,7 +64,6 @@ public:
     // The dispatcher waits for a reply (Begin) or no longer (End).
     void ReplyWaitBegin();
     void ReplyWaitEnd();
-    size_t QueuedBytes();
 
 private:
     struct Entry {

@@ -11,9 +11,9 @@ enum HalvaneCode : int {
     HSMS_ERR_NO_MEMORY = 39016,
     HSMS_ERR_T3_TIMEOUT = 39020,
     HSMS_ERR_NO_REPLY = 39022,
-    // A synchronous send on the thread that would have to read its reply:
-    // the transport's receive thread, which raises "state_Connect" and a
-    // peer's "state_Disconnect". Nothing was sent.
+    // A synchronous send from inside a state the transport reports
+    // ("state_Connect", "state_Listen", "state_Disconnect"): on its receive
+    // thread such a send could never read its reply. Nothing was sent.
     HSMS_ERR_SYNC_ON_RECEIVE_THREAD = 39023,
     // The body is larger than one message can carry (kMaxHsmsBodyLength).
     HSMS_ERR_BODY_TOO_LARGE = 39024,
