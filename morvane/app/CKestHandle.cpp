@@ -38,8 +38,9 @@ void CKestHandle::Release()
         vAutoLock guard(g_kestLock);
         object = g_kestSlot.Take();
     }
-    // Outside g_kestLock: an enabling on the window thread must not wait for
-    // this release, which may itself wait for the window thread.
+    // Outside g_kestLock, which is never held while Kest releases: Kest's
+    // Release waits for its dispatcher threads, which may be calling into
+    // the program.
     if (object != nullptr)
         g_kestSlot.ReleaseTaken(object);
 }

@@ -11,7 +11,8 @@ inline constexpr int KEST_ERR_NO_INTERFACE = 55201;
 // A value handle onto the one Kest interface object of the process
 // (g_pKestInterface). Copies are cheap and all reach the same object;
 // constructing, copying or destroying a handle never creates or releases it.
-// The window thread calls every operation; a close worker calls Release.
+// The window thread calls every operation; a close hands the object to a
+// close worker to release (CMorvaneDoc::StartCloseWorker).
 class CKestHandle
 {
 public:

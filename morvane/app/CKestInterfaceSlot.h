@@ -11,10 +11,10 @@
 // under a call and never holds anything a call waits for.
 //
 // Threads: the window thread borrows the object for each handle call and, in
-// Create, installs a new one under g_kestLock. A releasing thread (a close
-// worker, or the window thread in the document's destructor) takes the
-// object under g_kestLock, then, holding nothing, waits until every borrowed
-// use of it is returned and calls Kest's Release itself. Dispatcher threads
+// Create, installs a new one under g_kestLock. It also takes the object away
+// under g_kestLock (Release, or a close, which hands it to a close worker);
+// the releasing thread then, holding nothing, waits until every borrowed use
+// of it is returned and calls Kest's Release itself. Dispatcher threads
 // waiting for the window thread in a callback therefore never wait for a
 // lock the releasing thread holds. m_mutex guards g_pKestInterface, m_uses
 // and m_releasing; it is held only for these few steps, never across a call
