@@ -22,9 +22,9 @@ std::optional<CHistoryRow> CHistoryRow::ForHint(long hint, const void* pointer,
     if (hint == HINT_RECV_MSG)
         return Make(timeText, FromReceived(*static_cast<const RECV_MSG_DATA*>(pointer)));
     if (hint == HINT_SEND_MSG) {
-        LOG_MSG_DATA record = *static_cast<const LOG_MSG_DATA*>(pointer);
-        record.isSend = true;
-        return Make(timeText, record);
+        CHistoryRow row = Make(timeText, *static_cast<const LOG_MSG_DATA*>(pointer));
+        row.direction = "S";
+        return row;
     }
     return std::nullopt;
 }

@@ -17,8 +17,10 @@ std::string CLogEntries::StartLine(const CLocalTime& time)
 
 std::string CLogEntries::MessageEntry(const std::string& timeText, const LOG_MSG_DATA& record)
 {
-    const std::string display =
-        record.smlDisplay ? *record.smlDisplay : SmlDisplayText(record.smlText);
+    std::string made;
+    if (!record.smlDisplay)
+        made = SmlDisplayText(record.smlText);
+    const std::string& display = record.smlDisplay ? *record.smlDisplay : made;
     std::string entry;
     entry.reserve(timeText.size() + record.sxfy.size() + display.size() + 16);
     entry += timeText;

@@ -10,7 +10,7 @@ namespace {
 
 // The first group of that exact text: only it is ever searched.
 template <typename Library>
-auto FindGroup(Library& library, const std::string& sxfy)
+auto GroupOf(Library& library, const std::string& sxfy)
 {
     return std::find_if(library.begin(), library.end(),
                         [&](const SxFy_DATA& group) { return group.sxfy == sxfy; });
@@ -18,7 +18,7 @@ auto FindGroup(Library& library, const std::string& sxfy)
 
 SML_DATA* FindMessage(std::list<SxFy_DATA>& library, const SML_DATA& message)
 {
-    auto group = FindGroup(library, message.sxfy);
+    auto group = GroupOf(library, message.sxfy);
     if (group == library.end())
         return nullptr;
     auto found = std::find_if(group->smlList.begin(), group->smlList.end(),
@@ -58,13 +58,19 @@ CKestHandle CMorvaneDoc::GetHandle() const
 
 SxFy_DATA CMorvaneDoc::GetGroup(std::string sxfy) const
 {
-    auto group = FindGroup(m_listSxFy, sxfy);
-    return group == m_listSxFy.end() ? SxFy_DATA{} : *group;
+    const SxFy_DATA* group = FindGroup(sxfy);
+    return group == nullptr ? SxFy_DATA{} : *group;
+}
+
+const SxFy_DATA* CMorvaneDoc::FindGroup(const std::string& sxfy) const
+{
+    auto group = GroupOf(m_listSxFy, sxfy);
+    return group == m_listSxFy.end() ? nullptr : &*group;
 }
 
 bool CMorvaneDoc::AddMessage(SML_DATA message, bool overwrite)
 {
-    auto group = FindGroup(m_listSxFy, message.sxfy);
+    auto group = GroupOf(m_listSxFy, message.sxfy);
     if (group == m_listSxFy.end()) {
         m_listSxFy.push_back(SxFy_DATA{message.sxfy, {message}});
         m_listSxFy = SortSxFyList(std::move(m_listSxFy));
@@ -88,7 +94,7 @@ void CMorvaneDoc::UpdateMessage(SML_DATA message)
 
 void CMorvaneDoc::DeleteMessage(SML_DATA message)
 {
-    auto group = FindGroup(m_listSxFy, message.sxfy);
+    auto group = GroupOf(m_listSxFy, message.sxfy);
     if (group == m_listSxFy.end())
         return;
     auto found = std::find_if(group->smlList.begin(), group->smlList.end(),
@@ -99,7 +105,7 @@ void CMorvaneDoc::DeleteMessage(SML_DATA message)
 
 void CMorvaneDoc::SetAutoReply(SML_DATA message)
 {
-    auto group = FindGroup(m_listSxFy, message.sxfy);
+    auto group = GroupOf(m_listSxFy, message.sxfy);
     if (group == m_listSxFy.end())
         return;
     for (SML_DATA& stored : group->smlList)

@@ -40,6 +40,8 @@ public:
     std::list<SxFy_DATA> GetSxFyList() const;
     CKestHandle GetHandle() const;
     SxFy_DATA GetGroup(std::string sxfy) const;
+    // The group itself, or null: for a look into it without a copy.
+    const SxFy_DATA* FindGroup(const std::string& sxfy) const;
     bool AddMessage(SML_DATA message, bool overwrite);
     void UpdateMessage(SML_DATA message);
     void DeleteMessage(SML_DATA message);

@@ -302,12 +302,11 @@ void CSxFyTreeCommands::OnReceiveMessage(const char* messageList)
 {
     RECV_MSG_DATA record;
     if (ParseReceived(messageList, &record))
-        OnMessageReceived(record);
+        OnMessageReceived(std::move(record));
 }
 
-void CSxFyTreeCommands::OnMessageReceived(const RECV_MSG_DATA& received)
+void CSxFyTreeCommands::OnMessageReceived(RECV_MSG_DATA record)
 {
-    RECV_MSG_DATA record = received;
     if (!record.smlDisplay)
         record.smlDisplay = SmlDisplayText(record.smlText);  // once for the log and the history
     m_doc.UpdateAllViews(this, HINT_RECV_MSG, &record);
@@ -336,7 +335,11 @@ void CSxFyTreeCommands::AutoReply(RECV_MSG_DATA record)
 
 bool CSxFyTreeCommands::FindAutoReply(const std::string& sxfy, SML_DATA* reply) const
 {
-    for (const SML_DATA& message : FindSmlList(sxfy)) {
+    // Every received primary message asks: the group is looked into, not copied.
+    const SxFy_DATA* group = m_doc.FindGroup(sxfy);
+    if (group == nullptr)
+        return false;
+    for (const SML_DATA& message : group->smlList) {
         if (message.IsAutoReply()) {
             *reply = message;
             return true;

@@ -84,7 +84,7 @@ public:
     void OnCommClose();
     void OnSend();
     void OnReceiveMessage(const char* messageList);
-    void OnMessageReceived(const RECV_MSG_DATA& record);
+    void OnMessageReceived(RECV_MSG_DATA record);
     void AutoReply(RECV_MSG_DATA record);
     bool FindAutoReply(const std::string& sxfy, SML_DATA* reply) const;
     void OnCommState(const char* stateName);
