@@ -135,6 +135,8 @@ void CSxFyTreeView::OnMessageRemoved(int group, int message)
     for (int i = message; i < groupItem->childCount(); ++i)
         SetNode(groupItem->child(i), {group, i});
     m_drawing = false;
+    // Qt makes a neighbour current in place of a deleted current item.
+    ShowSelection();
 }
 
 void CSxFyTreeView::FillGroup(QTreeWidgetItem* groupItem, int group)

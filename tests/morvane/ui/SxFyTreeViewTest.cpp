@@ -160,6 +160,26 @@ TEST_F(SxFyTreeViewTest, MenuCommandsReachTheLibrary)
     EXPECT_EQ(m_tree->topLevelItem(0)->childCount(), 0);
 }
 
+// The selected message deleted: no other message looks selected, the
+// pane and the tree's own selection agree.
+TEST_F(SxFyTreeViewTest, DeletingTheSelectedMessageLeavesNoOtherSelected)
+{
+    LoadLibrary();
+    m_app.Document()->AddMessage(SML_DATA{"S1F1", "Are You There Too", "no", "", "no"}, false);
+    m_app.Document()->UpdateAllViews(nullptr, HINT_RELOAD_SXFY);
+    QTreeWidgetItem* message = FindItem(QStringLiteral("Are You There <R>"));
+    ASSERT_NE(message, nullptr);
+    ASSERT_EQ(message->parent()->childCount(), 2);
+    m_tree->setCurrentItem(message);  // as the arrow keys select
+    ASSERT_EQ(m_tree->selectedItems(), QList<QTreeWidgetItem*>{message});
+
+    m_tree->scrollToItem(message);
+    ChooseFromMenu([&] { m_tree->OnRClick(PointOf(message)); }, ID_MSG_DELETE);
+    ASSERT_EQ(FindItem(QStringLiteral("Are You There <R>")), nullptr);
+    EXPECT_TRUE(m_tree->selectedItems().isEmpty())
+        << m_tree->selectedItems().front()->text(0).toStdString();
+}
+
 // Ctrl+O opens a library through the open dialog: the tree shows it.
 TEST_F(SxFyTreeViewTest, CtrlOOpensALibrary)
 {
