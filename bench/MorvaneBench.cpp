@@ -18,8 +18,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QTimer>
 
 #include <unistd.h>
@@ -38,10 +36,9 @@
 #include <thread>
 #include <vector>
 
+#include "AnsweringSimulator.h"
 #include "FreePort.h"
-#include "morvane/app/CMorvaneDoc.h"
 #include "morvane/app/MorvaneIds.h"
-#include "morvane/app/ViewHints.h"
 #include "morvane/ui/CLogEditView.h"
 #include "morvane/ui/CMainFrame.h"
 #include "morvane/ui/CMorvaneApp.h"
@@ -231,11 +228,6 @@ struct TrafficCounts
     uint64_t historyReplies = 0;
 };
 
-bool EndsWith(const QString& text, const QString& tail)
-{
-    return text.endsWith(tail);
-}
-
 TrafficCounts CountTraffic(CMainFrame& frame)
 {
     TrafficCounts counts;
@@ -243,8 +235,8 @@ TrafficCounts CountTraffic(CMainFrame& frame)
     const QString reply = QStringLiteral("  S1F2  S");
     const QStringList lines = frame.LogView()->toPlainText().split(QLatin1Char('\n'));
     for (const QString& line : lines) {
-        counts.logReceived += EndsWith(line, received);
-        counts.logReplies += EndsWith(line, reply);
+        counts.logReceived += line.endsWith(received);
+        counts.logReplies += line.endsWith(reply);
     }
     const QAbstractItemModel* history = frame.HistoryView()->model();
     for (int row = 0; row < history->rowCount(); ++row) {
@@ -259,15 +251,6 @@ TrafficCounts CountTraffic(CMainFrame& frame)
                                  direction == QStringLiteral("S");
     }
     return counts;
-}
-
-void LoadLibrary(CMorvaneDoc& document)
-{
-    document.SetSxFyList({
-        {"S1F1", {SML_DATA{"S1F1", "Are You There", "no", "L", "reply"}}},
-        {"S1F2", {SML_DATA{"S1F2", "On Line Data", "auto", "L {A SIM-EQ} {A 1.0.0}", "no"}}},
-    });
-    document.UpdateAllViews(nullptr, HINT_RELOAD_SXFY);
 }
 
 bool Report(const char* what, double value, const char* relation, double target, bool met)
@@ -298,16 +281,12 @@ int main(int argc, char** argv)
     int status = 0;
     {
         CMorvaneApp morvane;
-        if (!morvane.InitInstance(true)) {
+        const int port = FreePort();
+        if (!SetUpAnsweringSimulator(morvane, port)) {
             std::fprintf(stderr, "the main window did not start\n");
             return 1;
         }
         CMainFrame& frame = *morvane.MainFrame();
-        CMorvaneDoc& document = *morvane.Document();
-        LoadLibrary(document);
-        const int port = FreePort();
-        document.m_config.port = port;
-        document.m_config.passiveMode = true;
         frame.OnCommand(ID_COMM_ENABLE);
 
         FloodPeer peer(messages);
