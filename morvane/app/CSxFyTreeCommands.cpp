@@ -30,21 +30,10 @@ CSxFyTreeCommands::~CSxFyTreeCommands()
 
 void CSxFyTreeCommands::OnUpdate(CDocumentView*, long hint, const void*)
 {
-    switch (hint) {
-    case HINT_RELOAD_SXFY:
-    case HINT_ADD_SXFY:
+    if (hint == HINT_RELOAD_SXFY || hint == HINT_ADD_SXFY)
         RebuildTree();
-        break;
-    case ID_COMM_CONFIG:
-    case ID_SML_OPEN:
-    case ID_COMM_ENABLE:
-    case ID_COMM_CLOSE:
-    case ID_SML_SAVE:
+    else if (IsMainCommand(static_cast<int>(hint)))
         OnCommand(static_cast<int>(hint));
-        break;
-    default:
-        break;
-    }
 }
 
 void CSxFyTreeCommands::OnSecsMessage(int message, const void*, const void* param2)

@@ -10,6 +10,12 @@ inline constexpr int ID_SML_OPEN = 32773;
 inline constexpr int ID_COMM_ENABLE = 32776;
 inline constexpr int ID_COMM_CLOSE = 32777;
 inline constexpr int ID_SML_SAVE = 32783;
+
+inline constexpr bool IsMainCommand(int id)
+{
+    return id == ID_SML_OPEN || id == ID_COMM_CONFIG || id == ID_COMM_ENABLE ||
+           id == ID_COMM_CLOSE || id == ID_SML_SAVE;
+}
 inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int ID_APP_EXIT = 57665;
 

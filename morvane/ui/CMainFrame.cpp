@@ -16,22 +16,6 @@
 #include "morvane/ui/CSxFyTreeView.h"
 #include "morvane/ui/MorvaneIcon.h"
 
-namespace {
-
-constexpr int kMainCommands[] = {ID_SML_OPEN, ID_COMM_CONFIG, ID_COMM_ENABLE, ID_COMM_CLOSE,
-                                 ID_SML_SAVE};
-
-bool IsMainCommand(int id)
-{
-    for (const int command : kMainCommands) {
-        if (command == id)
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 CMainFrame::CMainFrame(CMorvaneDoc& document, CCallbackBridge& bridge, QWidget* parent)
     : QMainWindow(parent)
     , m_document(document)

@@ -6,7 +6,6 @@
 #include "morvane/app/CItemEditor.h"
 
 class CMorvaneDoc;
-class QMenu;
 
 // The item editor, the top pane on the right: the data items of the message
 // last clicked in the message tree, edited through its context menu and the
@@ -22,7 +21,6 @@ public:
     void OnInitialUpdate();
     void OnUpdate(CDocumentView* sender, long hint, const void* pointer) override;
 
-    const CItemEditor& Editor() const { return m_editor; }
     // The node an item of this view stands for.
     static ItemNodeId NodeOf(const QTreeWidgetItem* item);
     QTreeWidgetItem* ItemOf(ItemNodeId node) const;

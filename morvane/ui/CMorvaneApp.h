@@ -22,7 +22,8 @@ public:
     static void ApplyFont();
 
     // Document, main window, the views' initial update; then shows the
-    // window when `show` is set. False when the start-up failed.
+    // window when `show` is set. True once the window exists: nothing here
+    // fails short of an exception.
     bool InitInstance(bool show = true);
     // Shuts the road from the engine threads to the window before anything
     // waits for them, then closes the window and the document.

@@ -21,9 +21,6 @@ public:
     void OnInitialUpdate();
     void OnUpdate(CDocumentView* sender, long hint, const void* pointer) override;
 
-    HistoryTableModel* Model() const { return m_model; }
-    // Held-back painting of the rows added lately.
-    PaintThrottle& Painting() { return *m_painting; }
 
     // A row is as high as its SML cell's lines (the other cells hold one
     // line): measured once per line count, not per row.

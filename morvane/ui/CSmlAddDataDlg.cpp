@@ -48,8 +48,6 @@ CSmlAddDataDlg::CSmlAddDataDlg(QWidget* parent)
     ShowFields();
 }
 
-CSmlAddDataDlg::~CSmlAddDataDlg() = default;
-
 void CSmlAddDataDlg::EnableControls(bool aMode)
 {
     m_ascii->setEnabled(aMode);

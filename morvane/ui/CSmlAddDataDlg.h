@@ -20,8 +20,6 @@ class CSmlAddDataDlg : public QDialog
 
 public:
     explicit CSmlAddDataDlg(QWidget* parent = nullptr);
-    ~CSmlAddDataDlg() override;
-
     // The item text to start from; called before the dialog is shown.
     void SetValue(std::string itemText);
     // The item text made by OK.
