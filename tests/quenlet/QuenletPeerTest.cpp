@@ -228,7 +228,6 @@ struct KestProgram {
     std::mutex lock;
     std::condition_variable changed;
     std::vector<std::string> states;
-    std::vector<std::string> received;
     int syncAtConnect = -1;
     uint64_t syncAtConnectMs = 0;
 };
@@ -236,8 +235,10 @@ struct KestProgram {
 extern "C" void KestEvent(const char* name, void*, void* param2, void* user)
 {
     auto* p = static_cast<KestProgram*>(user);
+    if (std::strcmp(name, "whenever_State") != 0)
+        return;  // only the states are registered
     const std::string text = param2 != nullptr ? static_cast<const char*>(param2) : "";
-    if (std::strcmp(name, "whenever_State") == 0 && text == "state_Connect") {
+    if (text == "state_Connect") {
         const uint64_t start = platform::TickCount();
         char* reply = nullptr;
         const int code = p->kest->SendSync(1, 13, true, nullptr, &reply);
@@ -248,7 +249,7 @@ extern "C" void KestEvent(const char* name, void*, void* param2, void* user)
         p->syncAtConnectMs = platform::TickCount() - start;
     }
     std::lock_guard<std::mutex> guard(p->lock);
-    (std::strcmp(name, "whenever_State") == 0 ? p->states : p->received).push_back(text);
+    p->states.push_back(text);
     p->changed.notify_all();
 }
 

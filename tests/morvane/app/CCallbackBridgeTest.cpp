@@ -16,7 +16,6 @@
 #include "morvane/app/KestBinding.h"
 #include "morvane/app/KestCallbacks.h"
 #include "morvane/app/MorvaneIds.h"
-#include "runtime/vAutoLock.h"
 
 namespace {
 
@@ -178,10 +177,7 @@ TEST(KestRelease, ACloseNeverDeadlocksAgainstTheWindowThread)
     RecordingSink sink;
     CMessageTreeWindow window(b.bridge, sink);
     DispatchingKest kest;
-    {
-        vAutoLock guard(g_kestLock);
-        g_kestSlot.Install(&kest);
-    }
+    InstallKest(&kest);
     CKestHandle handle;
     handle.RegisterCallback("whenever_Receive", KestReceiveCallback, &window);
     kest.StartDispatching();
@@ -233,10 +229,7 @@ TEST(KestRelease, WaitsForCallsInProgressWithoutHoldingTheLock)
         }
         Gate entered, leave;
     } kest;
-    {
-        vAutoLock guard(g_kestLock);
-        g_kestSlot.Install(&kest);
-    }
+    InstallKest(&kest);
     auto sender = std::async(std::launch::async, [] { return CKestHandle().SendAsync(1, 1, false, ""); });
     kest.entered.Wait();
     auto releaser = std::async(std::launch::async, [] { CKestHandle().Release(); });

@@ -190,10 +190,8 @@ TEST(CMorvaneDoc, HintsReachAllViewsOrAllButTheSender)
 
 TEST(CMorvaneDoc, DestructionReleasesTheObjectAndWaitsForCloseWorkers)
 {
-    FakeKest* kest = nullptr;
     {
         ScopedFakeKest fake;
-        kest = &fake.kest;
         {
             CMorvaneDoc doc;
             doc.StartCloseWorker();
@@ -202,7 +200,6 @@ TEST(CMorvaneDoc, DestructionReleasesTheObjectAndWaitsForCloseWorkers)
         EXPECT_EQ(fake.kest.Count("Release"), 1);
         EXPECT_EQ(g_kestSlot.Current(), nullptr);
     }
-    (void)kest;
 }
 
 }  // namespace

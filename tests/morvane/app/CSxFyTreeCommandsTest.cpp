@@ -4,10 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <cstdlib>
 #include <memory>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,13 +12,13 @@
 
 #include "FakeKest.h"
 #include "RecordingView.h"
+#include "TempFolder.h"
 #include "WindowThread.h"
 #include "morvane/app/CSxFyTreeCommands.h"
 #include "morvane/app/KestBinding.h"
 #include "morvane/app/MorvaneIds.h"
 #include "morvane/app/ViewHints.h"
 #include "morvane/library/CSmlFile.h"
-#include "runtime/vAutoLock.h"
 
 namespace {
 
@@ -68,24 +65,6 @@ struct ScriptedUi : CSxFyTreeUi
     std::vector<CFileDialogSpec> specs;
     std::vector<std::string> boxes;
 };
-
-// A fresh folder, removed afterwards.
-struct Folder
-{
-    Folder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "morvane-XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~Folder() { std::filesystem::remove_all(path); }
-    std::string File(const std::string& name) const { return path + "/" + name; }
-    std::string path;
-};
-
-void Write(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // The message tree's commands over a document with a fake Kest, and a view
 // standing for the other three. The test thread is the window thread.
@@ -167,9 +146,9 @@ TEST_F(Commands, ClickShowsTheMessageGroupClickShowsNothing)
 
 TEST_F(Commands, OpenReplacesTheLibraryAndClearsTheItemEditor)
 {
-    Folder folder;
+    TempFolder folder;
     const std::string path = folder.File("lib.sml");
-    Write(path, "{#begin} S1F14 Ack no auto\r\nB 0\r\n#end\r\n\r\n");
+    WriteBytes(path, "{#begin} S1F14 Ack no auto\r\nB 0\r\n#end\r\n\r\n");
     Load({{"S2F1", {Message("S2F1", "old")}}});
     doc.m_curSml = Message("S2F1", "old");
     ui.openPath = path;
@@ -185,7 +164,7 @@ TEST_F(Commands, OpenReplacesTheLibraryAndClearsTheItemEditor)
     EXPECT_EQ(others.HintNumbers(), (std::vector<long>{HINT_SHOW_SML, HINT_RELOAD_SXFY, ID_SML_OPEN}));
     EXPECT_EQ(others.TextsOf(HINT_SHOW_SML), std::vector<std::string>{""});
 
-    Write(path, "");
+    WriteBytes(path, "");
     doc.UpdateAllViews(nullptr, ID_SML_OPEN);
     EXPECT_TRUE(doc.GetSxFyList().empty()) << "an empty file gives an empty library";
     EXPECT_TRUE(commands.Tree().Groups().empty());
@@ -194,10 +173,10 @@ TEST_F(Commands, OpenReplacesTheLibraryAndClearsTheItemEditor)
 
 TEST_F(Commands, AFileThatCannotBeReadIsNamedAndChangesNothing)
 {
-    Folder folder;
+    TempFolder folder;
     Load({{"S2F1", {Message("S2F1", "kept")}}});
     doc.m_curSml = Message("S2F1", "kept");
-    for (const std::string& path : {folder.File("missing.sml"), folder.path}) {
+    for (const std::string& path : {folder.File("missing.sml"), folder.Path()}) {
         ui.openPath = path;
         commands.OnOpenSml();
         ASSERT_FALSE(ui.boxes.empty());
@@ -213,7 +192,7 @@ TEST_F(Commands, AFileThatCannotBeReadIsNamedAndChangesNothing)
 
 TEST_F(Commands, SaveUsesTheSmlExtensionAndReportsAFailure)
 {
-    Folder folder;
+    TempFolder folder;
     Load({{"S1F1", {Message("S1F1", "a", "no", "reply", "L")}}});
     ui.savePath = folder.File("saved.sml");
     commands.OnSaveSml();
@@ -398,10 +377,7 @@ TEST_F(Commands, EnableWritesItsLineOnceAndCloseAlways)
     };
     StartsOnce kest;
     CKestHandle().Release();
-    {
-        vAutoLock guard(g_kestLock);
-        g_kestSlot.Install(&kest);
-    }
+    InstallKest(&kest);
     doc.m_config.port = 6123;
     doc.UpdateAllViews(nullptr, ID_COMM_ENABLE);
     commands.OnCommEnable();
@@ -443,10 +419,7 @@ TEST(CommandsLifetime, AReleaseStillRunningNeverReachesAWindowThatIsGone)
         }
     } kest;
     CMorvaneDoc doc;
-    {
-        vAutoLock guard(g_kestLock);
-        g_kestSlot.Install(&kest);
-    }
+    InstallKest(&kest);
     ScriptedUi ui;
     CCallbackBridge bridge{[](CCallbackBridge::Task) {}, std::this_thread::get_id()};
     RecordingView others;
@@ -499,10 +472,7 @@ struct CommandsOnAWindowThread
 {
     explicit CommandsOnAWindowThread(CKestExport* first)
     {
-        {
-            vAutoLock guard(g_kestLock);
-            g_kestSlot.Install(first);
-        }
+        InstallKest(first);
         window.Run([&] {
             commands = std::make_unique<CSxFyTreeCommands>(doc, ui, bridge);
             doc.AddView(commands.get());
@@ -525,11 +495,6 @@ struct CommandsOnAWindowThread
         std::vector<std::string> lines;
         window.Run([&] { lines = others.TextsOf(HINT_LOG_TEXT); });
         return lines;
-    }
-    void InstallNext(CKestExport* next)
-    {
-        vAutoLock guard(g_kestLock);
-        g_kestSlot.Install(next);
     }
     bool WaitUntilClosed()
     {
@@ -579,7 +544,7 @@ protected:
 TEST_F(CommandsClose, AnEnablingWhileTheReleaseRunsStartsOnceItIsDone)
 {
     EnableCloseEnable();
-    simulator->InstallNext(&next);
+    InstallKest(&next);
     // Nothing is started while the old object releases.
     EXPECT_EQ(next.Count("Start"), 0);
     EXPECT_EQ(simulator->Lines(), (std::vector<std::string>{"建立通讯", "关闭通讯"}));
@@ -596,7 +561,7 @@ TEST_F(CommandsClose, AnEnablingWhileTheReleaseRunsStartsOnceItIsDone)
 TEST_F(CommandsClose, ACloseBeforeTheReleaseEndsCancelsTheWaitingEnabling)
 {
     EnableCloseEnable();
-    simulator->InstallNext(&next);
+    InstallKest(&next);
     simulator->Command(ID_COMM_CLOSE);
     old.LetGo();
     ASSERT_TRUE(simulator->WaitUntilClosed());
@@ -616,7 +581,7 @@ TEST_F(CommandsClose, ACloseJustAfterTheReleaseStillCancelsTheEnablingOnItsWay)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
     simulator->window.Post([&] { simulator->commands->OnCommand(ID_COMM_CLOSE); });
-    simulator->window.Post([&] { simulator->InstallNext(&next); });
+    simulator->window.Post([&] { InstallKest(&next); });
     old.LetGo();
     ASSERT_TRUE(simulator->WaitUntilClosed());
     EXPECT_GT(simulator->posts.load(), posts) << "the enabling was not handed over";
@@ -628,7 +593,7 @@ TEST_F(CommandsClose, ACloseJustAfterTheReleaseStillCancelsTheEnablingOnItsWay)
 TEST_F(CommandsClose, TheWindowGoingAwayDropsAWaitingEnabling)
 {
     EnableCloseEnable();
-    simulator->InstallNext(&next);
+    InstallKest(&next);
     std::thread letGo([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         old.LetGo();

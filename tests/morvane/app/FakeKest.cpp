@@ -4,11 +4,16 @@
 #include "morvane/app/KestBinding.h"
 #include "runtime/vAutoLock.h"
 
+void InstallKest(CKestExport* object)
+{
+    vAutoLock guard(g_kestLock);
+    g_kestSlot.Install(object);
+}
+
 ScopedFakeKest::ScopedFakeKest()
 {
     CKestHandle().Release();
-    vAutoLock guard(g_kestLock);
-    g_kestSlot.Install(&kest);
+    InstallKest(&kest);
 }
 
 ScopedFakeKest::~ScopedFakeKest()

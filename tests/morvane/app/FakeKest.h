@@ -68,13 +68,6 @@ public:
         std::lock_guard guard(m_mutex);
         return m_calls;
     }
-    std::vector<std::string> Operations() const
-    {
-        std::vector<std::string> names;
-        for (const Call& call : Calls())
-            names.push_back(call.operation);
-        return names;
-    }
     int Count(const std::string& operation) const
     {
         int n = 0;
@@ -114,6 +107,9 @@ private:
     mutable std::mutex m_mutex;
     std::vector<Call> m_calls;
 };
+
+// Makes `object` the shared Kest object, as Create does.
+void InstallKest(CKestExport* object);
 
 // Puts a fake in place of the shared Kest object for a test, and takes it
 // away again (through a release) at the end.

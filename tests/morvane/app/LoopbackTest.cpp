@@ -12,11 +12,6 @@
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "FreePort.h"
 #include "WindowThread.h"
 #include "morvane/app/CSxFyTreeCommands.h"

@@ -11,12 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <mutex>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <vector>
 
 #include "FreePort.h"
@@ -38,7 +34,6 @@ namespace {
 const QString kArtifacts = QStringLiteral(MORVANE_ARTIFACTS);
 constexpr int kWaitMs = 20000;
 
-// A loopback port that nothing listens on right now.
 // The peer: what its callbacks saw, on engine threads.
 struct Peer
 {
@@ -83,14 +78,6 @@ ModalWatch::Handler Shoot(const char* name, std::function<void(QWidget*)> answer
         EXPECT_TRUE(SaveScreenshot(window, kArtifacts, QString::fromUtf8(name)));
         answer(window);
     };
-}
-
-void Cancel(QWidget* window)
-{
-    if (auto* dialog = qobject_cast<QDialog*>(window))
-        dialog->reject();
-    else
-        window->close();
 }
 
 class MainWindowDisplay : public testing::Test
@@ -271,17 +258,17 @@ TEST_F(MainWindowDisplay, DialogPictures)
         EXPECT_EQ(about.Seen(), 1);
     }
     {
-        ModalWatch add(Shoot("morvane-add-message-dialog", Cancel));
+        ModalWatch add(Shoot("morvane-add-message-dialog", CloseWindow));
         ChooseFromMenu([&] { m_frame->TreeView()->OnRClick(QPoint(5, 5)); }, ID_MSG_ADD);
         EXPECT_EQ(add.Seen(), 2);
     }
     {
-        ModalWatch value(Shoot("morvane-item-value-dialog", Cancel));
+        ModalWatch value(Shoot("morvane-item-value-dialog", CloseWindow));
         ChooseFromMenu([&] { m_frame->ItemView()->OnRClick(QPoint(5, 5)); }, ID_DATA_ADD);
         EXPECT_EQ(value.Seen(), 2);
     }
     {
-        ModalWatch save(Shoot("morvane-save-dialog", Cancel));
+        ModalWatch save(Shoot("morvane-save-dialog", CloseWindow));
         m_frame->OnCommand(ID_SML_SAVE);
         EXPECT_EQ(save.Seen(), 1);
     }

@@ -16,6 +16,8 @@ QWidget* OpenWindow()
     return QApplication::activeModalWidget();
 }
 
+}  // namespace
+
 void CloseWindow(QWidget* window)
 {
     if (auto* dialog = qobject_cast<QDialog*>(window))
@@ -23,8 +25,6 @@ void CloseWindow(QWidget* window)
     else
         window->close();
 }
-
-}  // namespace
 
 ModalWatch::ModalWatch(Handler handler, int watchdogMs)
     : m_handler(std::move(handler))

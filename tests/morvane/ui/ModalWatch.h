@@ -7,6 +7,9 @@
 
 class QWidget;
 
+// Closes a dialog as Cancel does (rejected), any other window plainly.
+void CloseWindow(QWidget* window);
+
 // Answers the pop-up menus and modal dialogs that a command opens while the
 // test waits inside it. Each new one is handed once to the handler, which
 // must close it. A watchdog closes whatever stays open longer than allowed,

@@ -160,8 +160,7 @@ TEST_F(SxFyTreeViewTest, MenuCommandsReachTheLibrary)
     EXPECT_EQ(m_tree->topLevelItem(0)->childCount(), 0);
 }
 
-// The selected message deleted: no other message looks selected, the
-// pane and the tree's own selection agree.
+// The selected message deleted: no other message looks selected.
 TEST_F(SxFyTreeViewTest, DeletingTheSelectedMessageLeavesNoOtherSelected)
 {
     LoadLibrary();
@@ -183,11 +182,9 @@ TEST_F(SxFyTreeViewTest, DeletingTheSelectedMessageLeavesNoOtherSelected)
 // Ctrl+O opens a library through the open dialog: the tree shows it.
 TEST_F(SxFyTreeViewTest, CtrlOOpensALibrary)
 {
-    QString title;
     ModalWatch watch([&](QWidget* window) {
         auto* dialog = qobject_cast<QFileDialog*>(window);
         ASSERT_NE(dialog, nullptr);
-        title = dialog->windowTitle();
         EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
         EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("sml"));
         ChooseFile(dialog, QString::fromStdString(TestDataPath("messages.sml")));
@@ -202,15 +199,12 @@ TEST_F(SxFyTreeViewTest, CtrlOOpensALibrary)
     EXPECT_EQ(m_tree->topLevelItemCount(), static_cast<int>(expected.size()));
 }
 
-// Ctrl+S saves the message library to the file the user chooses, with the
-// extension "sml" when none was typed; it never writes an empty document
-// file, and Cancel writes nothing.
+// Ctrl+S opens the save dialog; Cancel writes nothing.
 TEST_F(SxFyTreeViewTest, CtrlSSavesTheLibrary)
 {
     LoadLibrary();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
-    const QString typed = QDir(folder.path()).filePath(QStringLiteral("saved"));
 
     ModalWatch cancel([](QWidget* window) {
         if (auto* dialog = qobject_cast<QDialog*>(window))
@@ -222,6 +216,9 @@ TEST_F(SxFyTreeViewTest, CtrlSSavesTheLibrary)
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
 }
 
+// Ctrl+S saves the message library to the file the user chooses, with the
+// extension "sml" when none was typed; it never writes an empty document
+// file.
 TEST_F(SxFyTreeViewTest, CtrlSWritesTheLibraryToTheChosenFile)
 {
     LoadLibrary();
