@@ -9,7 +9,7 @@ struct CMenuItem
 {
     int id = 0;
     std::string text;
-    bool enabled = false;  // a disabled item is not greyed
+    bool enabled = false;
 
     bool operator==(const CMenuItem&) const = default;
 };

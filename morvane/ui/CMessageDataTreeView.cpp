@@ -1,11 +1,12 @@
 #include "morvane/ui/CMessageDataTreeView.h"
 
 #include <QContextMenuEvent>
-#include <QMenu>
 
+#include "morvane/app/CItemMenu.h"
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/app/MorvaneIds.h"
 #include "morvane/ui/CSmlAddDataDlg.h"
+#include "morvane/ui/ContextMenu.h"
 #include "morvane/ui/DisplayText.h"
 #include "morvane/ui/TreeStyle.h"
 
@@ -82,24 +83,8 @@ void CMessageDataTreeView::OnRClick(const QPoint& viewportPoint)
     const ItemMenuState state = m_editor.RightClick(NodeOf(itemAt(viewportPoint)));
     if (!state.show)
         return;
-    QMenu menu(this);
-    menu.setTitle(QString::fromUtf8("菜单(&M)"));
-    const auto add = [&menu](const char* text, int id, bool enabled) {
-        QAction* action = menu.addAction(QString::fromUtf8(text));
-        action->setData(id);
-        action->setEnabled(enabled);
-    };
-    add("添加数据", ID_DATA_ADD, state.addData);
-    add("添加列表", ID_DATA_ADD_LIST, state.addList);
-    add("插入数据（在前）", ID_DATA_INSERT_BEFORE, state.insertBefore);
-    menu.addSeparator();
-    add("修改", ID_DATA_MODIFY, state.modify);
-    add("向上移", ID_DATA_MOVE_UP, state.moveUp);
-    add("向下移", ID_DATA_MOVE_DOWN, state.moveDown);
-    menu.addSeparator();
-    add("删除", ID_DATA_DELETE, state.remove);
-    if (QAction* chosen = menu.exec(viewport()->mapToGlobal(viewportPoint)))
-        OnCommand(chosen->data().toInt());
+    if (const int id = ExecContextMenu(this, ItemMenu(state), viewportPoint))
+        OnCommand(id);
 }
 
 void CMessageDataTreeView::OnCommand(int id)

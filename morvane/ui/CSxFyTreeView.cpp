@@ -3,12 +3,12 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QMenu>
 #include <QMouseEvent>
 
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/ui/CAddSxFyDlg.h"
 #include "morvane/ui/CSecsConfigDlg.h"
+#include "morvane/ui/ContextMenu.h"
 #include "morvane/ui/DisplayText.h"
 #include "morvane/ui/MessageBoxes.h"
 #include "morvane/ui/TreeStyle.h"
@@ -198,19 +198,8 @@ void CSxFyTreeView::OnRClick(const QPoint& viewportPoint)
     const std::optional<CContextMenu> menu = m_commands.OnRClick(NodeOf(itemAt(viewportPoint)));
     if (!menu)
         return;
-    QMenu popup(this);
-    popup.setTitle(DisplayText(menu->title));
-    for (const CMenuItem& item : menu->items) {
-        if (item.id == 0) {
-            popup.addSeparator();
-            continue;
-        }
-        QAction* action = popup.addAction(DisplayText(item.text));
-        action->setData(item.id);
-        action->setEnabled(item.enabled);
-    }
-    if (QAction* chosen = popup.exec(viewport()->mapToGlobal(viewportPoint)))
-        m_commands.OnCommand(chosen->data().toInt());
+    if (const int id = ExecContextMenu(this, *menu, viewportPoint))
+        m_commands.OnCommand(id);
 }
 
 bool CSxFyTreeView::AskOpenPath(const CFileDialogSpec& spec, std::string* path)

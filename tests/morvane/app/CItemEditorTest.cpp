@@ -2,11 +2,14 @@
 
 #include <list>
 #include <string>
+#include <vector>
 
 #include "FakeKest.h"
 #include "RecordingView.h"
 #include "morvane/app/CItemEditor.h"
+#include "morvane/app/CItemMenu.h"
 #include "morvane/app/CMorvaneDoc.h"
+#include "morvane/app/MorvaneIds.h"
 #include "morvane/app/ViewHints.h"
 
 namespace {
@@ -85,6 +88,30 @@ TEST_F(ItemEditorTest, MenuStatesFollowTheNodeHit)
     EXPECT_EQ(editor.RightClick(Child(4)), Menu(false, false, true));  // no dialog row
     EXPECT_EQ(editor.RightClick(9999), ItemMenuState{});  // a node of an older tree
     EXPECT_EQ(editor.HitNode(), kNoItemNode);
+}
+
+// Menu 315: its items in order, each in the state of its flag.
+TEST(ItemMenu, ItemsInOrderEachInTheStateOfItsFlag)
+{
+    const CContextMenu menu = ItemMenu(Menu(true, false, true));
+    EXPECT_EQ(menu.title, "菜单(&M)");
+    const std::vector<CMenuItem> expected = {
+        {ID_DATA_ADD, "添加数据", true},
+        {ID_DATA_ADD_LIST, "添加列表", true},
+        {ID_DATA_INSERT_BEFORE, "插入数据（在前）", false},
+        {0, "", false},
+        {ID_DATA_MODIFY, "修改", false},
+        {ID_DATA_MOVE_UP, "向上移", false},
+        {ID_DATA_MOVE_DOWN, "向下移", false},
+        {0, "", false},
+        {ID_DATA_DELETE, "删除", true},
+    };
+    EXPECT_EQ(menu.items, expected);
+    const CContextMenu other = ItemMenu(Menu(false, true, false));
+    EXPECT_FALSE(other.IsEnabled(ID_DATA_ADD));
+    EXPECT_FALSE(other.IsEnabled(ID_DATA_ADD_LIST));
+    EXPECT_TRUE(other.IsEnabled(ID_DATA_MODIFY));
+    EXPECT_FALSE(other.IsEnabled(ID_DATA_DELETE));
 }
 
 TEST_F(ItemEditorTest, AddingToAnEmptyTreeMakesTheRoot)

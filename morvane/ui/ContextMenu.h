@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QPoint>
+
+#include "morvane/app/CSxFyMenu.h"
+
+class QAbstractScrollArea;
+
+// Shows `menu` at a point of `view`'s viewport and waits for the user: the id
+// of the item chosen, or 0 when none was. Window thread only.
+int ExecContextMenu(QAbstractScrollArea* view, const CContextMenu& menu,
+                    const QPoint& viewportPoint);
