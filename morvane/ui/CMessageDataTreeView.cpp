@@ -1,6 +1,7 @@
 #include "morvane/ui/CMessageDataTreeView.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 
 #include "morvane/app/CItemMenu.h"
 #include "morvane/app/CMorvaneDoc.h"
@@ -75,12 +76,28 @@ void CMessageDataTreeView::AddItems(QTreeWidgetItem* parent, ItemNodeId node)
 
 void CMessageDataTreeView::contextMenuEvent(QContextMenuEvent* event)
 {
-    OnRClick(viewport()->mapFrom(this, event->pos()));
+    const MenuTarget target = ContextMenuTarget(this, *event);
+    ShowContextMenu(target.item, target.viewportPoint);
+}
+
+void CMessageDataTreeView::keyPressEvent(QKeyEvent* event)
+{
+    if (!IsContextMenuKey(*event)) {
+        QTreeWidget::keyPressEvent(event);
+        return;
+    }
+    const MenuTarget target = KeyboardMenuTarget(this);
+    ShowContextMenu(target.item, target.viewportPoint);
 }
 
 void CMessageDataTreeView::OnRClick(const QPoint& viewportPoint)
 {
-    const ItemMenuState state = m_editor.RightClick(NodeOf(itemAt(viewportPoint)));
+    ShowContextMenu(itemAt(viewportPoint), viewportPoint);
+}
+
+void CMessageDataTreeView::ShowContextMenu(QTreeWidgetItem* item, const QPoint& viewportPoint)
+{
+    const ItemMenuState state = m_editor.RightClick(NodeOf(item));
     if (!state.show)
         return;
     if (const int id = ExecContextMenu(this, ItemMenu(state), viewportPoint))

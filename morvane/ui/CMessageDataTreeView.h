@@ -33,8 +33,10 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void ShowContextMenu(QTreeWidgetItem* item, const QPoint& viewportPoint);
     void Redraw();
     void AddItems(QTreeWidgetItem* parent, ItemNodeId node);
     void OnAddData();

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "morvane/app/CMorvaneDoc.h"
@@ -190,12 +191,28 @@ void CSxFyTreeView::OnClick(const QPoint& viewportPoint)
 
 void CSxFyTreeView::contextMenuEvent(QContextMenuEvent* event)
 {
-    OnRClick(viewport()->mapFrom(this, event->pos()));
+    const MenuTarget target = ContextMenuTarget(this, *event);
+    ShowContextMenu(target.item, target.viewportPoint);
+}
+
+void CSxFyTreeView::keyPressEvent(QKeyEvent* event)
+{
+    if (!IsContextMenuKey(*event)) {
+        QTreeWidget::keyPressEvent(event);
+        return;
+    }
+    const MenuTarget target = KeyboardMenuTarget(this);
+    ShowContextMenu(target.item, target.viewportPoint);
 }
 
 void CSxFyTreeView::OnRClick(const QPoint& viewportPoint)
 {
-    const std::optional<CContextMenu> menu = m_commands.OnRClick(NodeOf(itemAt(viewportPoint)));
+    ShowContextMenu(itemAt(viewportPoint), viewportPoint);
+}
+
+void CSxFyTreeView::ShowContextMenu(QTreeWidgetItem* item, const QPoint& viewportPoint)
+{
+    const std::optional<CContextMenu> menu = m_commands.OnRClick(NodeOf(item));
     if (!menu)
         return;
     if (const int id = ExecContextMenu(this, *menu, viewportPoint))

@@ -52,8 +52,10 @@ public:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void ShowContextMenu(QTreeWidgetItem* item, const QPoint& viewportPoint);
     void FillGroup(QTreeWidgetItem* groupItem, int group);
     void ShowSelection();
     void OnUserSelection();
