@@ -1,6 +1,16 @@
 #include "morvane/app/CItemValueFields.h"
 
 #include "common/wrapper/CommonWrapper.h"
+#include "morvane/app/ItemValueCheck.h"
+
+namespace {
+
+std::string WaitingValueText(const std::string& value)
+{
+    return "值“" + value + "”还没有加入数据列表：请按“添加”加入，或按“更新”替换所选的值";
+}
+
+}  // namespace
 
 void CItemValueFields::SetValue(std::string itemText)
 {
@@ -19,7 +29,10 @@ void CItemValueFields::Open()
     m_asciiText.clear();
     m_valueText.clear();
     m_values.clear();
+    m_stored.clear();
     m_valueRow = kNoRow;
+    m_openedRow = 0;
+    m_settledText.clear();
 
     std::vector<std::string> elements;
     ListSplit(m_itemText, elements);  // a malformed text is shown as no text
@@ -30,6 +43,7 @@ void CItemValueFields::Open()
         compared = kTypeRows[static_cast<size_t>(row)];
         if (compared == elements[0]) {
             m_typeRow = row;
+            m_openedRow = row;
             break;
         }
     }
@@ -39,6 +53,7 @@ void CItemValueFields::Open()
         return;
     }
     m_values.assign(elements.begin() + 1, elements.end());
+    m_stored.assign(m_values.size(), true);
     m_asciiMode = false;
 }
 
@@ -52,16 +67,28 @@ void CItemValueFields::SelectType(int row)
     m_asciiMode = kTypeRows[static_cast<size_t>(row)] == "A";
 }
 
-void CItemValueFields::AddValue()
+std::string CItemValueFields::AddValue()
 {
+    std::string refusal = Check(m_valueText);
+    if (!refusal.empty())
+        return refusal;
     m_values.push_back(m_valueText);
+    m_stored.push_back(false);
+    m_settledText = m_valueText;
+    return {};
 }
 
-void CItemValueFields::ReplaceValue()
+std::string CItemValueFields::ReplaceValue()
 {
     if (!IsValueRow(m_valueRow))
-        return;
+        return {};
+    std::string refusal = Check(m_valueText);
+    if (!refusal.empty())
+        return refusal;
     m_values[static_cast<size_t>(m_valueRow)] = m_valueText;
+    m_stored[static_cast<size_t>(m_valueRow)] = false;
+    m_settledText = m_valueText;
+    return {};
 }
 
 void CItemValueFields::DeleteValue()
@@ -69,6 +96,7 @@ void CItemValueFields::DeleteValue()
     if (!IsValueRow(m_valueRow))
         return;
     m_values.erase(m_values.begin() + m_valueRow);
+    m_stored.erase(m_stored.begin() + m_valueRow);
     m_valueRow = m_valueRow - 1;  // kNoRow after the first row
 }
 
@@ -80,21 +108,60 @@ void CItemValueFields::ChooseValue(int row)
     }
     m_valueRow = row;
     m_valueText = m_values[static_cast<size_t>(row)];
+    m_settledText = m_valueText;
 }
 
-void CItemValueFields::Ok()
+std::string CItemValueFields::Ok()
 {
     if (m_typeRow == kNoRow)
-        return;
-    std::vector<std::string> parts{std::string(kTypeRows[static_cast<size_t>(m_typeRow)])};
-    if (parts[0] == "A")
+        return {};
+    const std::string_view type = TypeText();
+    if (type != "A") {
+        if (std::string refusal = CheckValues(); !refusal.empty())
+            return refusal;
+        if (ValueTextWaits()) {
+            if (IsValueRow(m_valueRow))
+                return WaitingValueText(m_valueText);
+            if (std::string refusal = AddValue(); !refusal.empty())
+                return refusal;
+        }
+    }
+    std::vector<std::string> parts{std::string(type)};
+    if (type == "A")
         parts.push_back(m_asciiText);
     else
         parts.insert(parts.end(), m_values.begin(), m_values.end());
     m_itemText = ListJoin(parts);
+    return {};
 }
 
 bool CItemValueFields::IsValueRow(int row) const
 {
     return row >= 0 && row < static_cast<int>(m_values.size());
+}
+
+std::string_view CItemValueFields::TypeText() const
+{
+    return m_typeRow == kNoRow ? std::string_view() : kTypeRows[static_cast<size_t>(m_typeRow)];
+}
+
+std::string CItemValueFields::Check(const std::string& value) const
+{
+    return RefuseItemValue(TypeText(), value);
+}
+
+bool CItemValueFields::ValueTextWaits() const
+{
+    return !m_valueText.empty() && m_valueText != m_settledText;
+}
+
+std::string CItemValueFields::CheckValues() const
+{
+    for (size_t i = 0; i < m_values.size(); ++i) {
+        if (m_stored[i] && m_typeRow == m_openedRow)
+            continue;
+        if (std::string refusal = Check(m_values[i]); !refusal.empty())
+            return refusal;
+    }
+    return {};
 }

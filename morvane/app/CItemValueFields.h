@@ -14,6 +14,14 @@
 // after it, it shows the fields again. Values keep the order in which they
 // were entered or stored: the values of the message are never reordered.
 //
+// A value the user enters must be one its type takes (ItemValueCheck.h):
+// add, replace and OK refuse any other with a message-box text and change
+// nothing. The values the dialog opened on are taken as they stand while
+// their type row stays the one they were stored under. A value typed into
+// the value edit and not yet added is never dropped: OK adds it as the add
+// button does, or, while a value row is chosen (the text may be meant to
+// replace it), refuses and asks which.
+//
 // Window thread only.
 class CItemValueFields
 {
@@ -50,10 +58,12 @@ public:
     // kNoRow (text typed into the combo's own field) selects none and keeps
     // the mode.
     void SelectType(int row);
-    // Add: the value text becomes the last value; an empty text too.
-    void AddValue();
-    // Replace: the selected value becomes the value text, in its place.
-    void ReplaceValue();
+    // Add: the value text becomes the last value. Returns the refusal text
+    // when the selected type row does not take it (nothing added), else "".
+    std::string AddValue();
+    // Replace: the selected value becomes the value text, in its place;
+    // refused as Add is.
+    std::string ReplaceValue();
     // Delete: the selected value goes; the one before it is selected (none
     // when it was the first).
     void DeleteValue();
@@ -63,11 +73,23 @@ public:
     // OK: with a type row selected, the item text becomes the list text of
     // the row's text followed by the ASCII text ("A") or by every value.
     // Without a selected row the item text stays as it was. The row, not
-    // the mode, decides between the ASCII text and the values.
-    void Ok();
+    // the mode, decides between the ASCII text and the values. A value not
+    // yet added is added first. Returns the refusal text, and changes
+    // nothing, when a value is not one the row takes or a typed value waits
+    // beside a chosen row; "" when the item text was made.
+    std::string Ok();
 
 private:
     bool IsValueRow(int row) const;
+    // The selected row's text; empty when none is selected.
+    std::string_view TypeText() const;
+    // The refusal of a value the user entered: "" when the row takes it.
+    std::string Check(const std::string& value) const;
+    // Typed into the value edit and neither added nor put in place yet.
+    bool ValueTextWaits() const;
+    // The refusal of the first value OK would write that the row does not
+    // take; values the dialog opened on pass under their own row.
+    std::string CheckValues() const;
 
     std::string m_itemText;
     int m_typeRow = 0;
@@ -75,5 +97,8 @@ private:
     std::string m_asciiText;
     std::string m_valueText;
     std::vector<std::string> m_values;
+    std::vector<bool> m_stored;  // per value: one the dialog opened on
     int m_valueRow = kNoRow;
+    int m_openedRow = 0;          // the type row the dialog opened on
+    std::string m_settledText;    // the value text as last added, put or chosen
 };

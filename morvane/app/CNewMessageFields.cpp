@@ -19,6 +19,8 @@ std::string CNewMessageFields::Ok()
     const int32_t function = EditTextToInt(functionText);
     if (stream < 1 || stream > 255 || function < 0 || function > 255)
         return std::string(kBadSxFyText);
+    if (stream > kLargestStream)
+        return "Stream“" + streamText + "”超出范围：HSMS 消息头只有 7 位存放 Stream，请输入 1 到 127";
     if (name.empty())
         return std::string(kNoNameText);
     if (!IsReadableName(name))

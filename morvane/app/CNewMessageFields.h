@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,8 @@
 // Message-box texts of the new-message dialog.
 inline constexpr std::string_view kBadSxFyText = "请输入正确的SxFy";
 inline constexpr std::string_view kNoNameText = "请输入Name";
+// The largest stream an HSMS message header can carry.
+inline constexpr int32_t kLargestStream = 127;
 // A name the message tree could not read back from its caption (" <" starts
 // the reply marks) or that would break the library file (a line break).
 inline constexpr std::string_view kBadNameText = "名称不能包含“ <”或换行";
@@ -26,8 +29,9 @@ public:
     std::string name;
 
     // Reads stream and function as atoi does (32-bit, clamped). Refuses a
-    // stream outside 1-255 or a function outside 0-255, then an empty name,
-    // then a name holding " <", CR or LF, in that order, by returning the
+    // stream outside 1-255 or a function outside 0-255, then a stream above
+    // 127 (an HSMS header holds 7 bits of it), then an empty name, then a
+    // name holding " <", CR or LF, in that order, by returning the
     // message-box text. Otherwise the result gets the sxfy and the name as
     // typed and the answer is empty.
     std::string Ok();

@@ -6,9 +6,11 @@
 #include "morvane/app/SECS_CONFIG_DATA.h"
 
 // The fields of the settings dialog: the communication settings as the
-// texts of its edits and the index of its checked mode button. Nothing is
-// checked: a text that is no number reads as 0 (or as its leading digits),
-// and negative or out-of-range numbers are kept as read.
+// texts of its edits and the index of its checked mode button. Numbers are
+// read as the framed edit reads them (atoi: a text that is no number reads
+// as 0, or as its leading digits). The address must be IPv4 dotted decimal,
+// the port 1 to 65535 and the device id 0 to 32767, values the engine
+// carries as they are; the timers are kept as read.
 //
 // The window shows the fields when it opens and copies the edits back into
 // them before Ok. Window thread only.
@@ -29,8 +31,11 @@ public:
 
     // Keeps the settings and shows them in the fields.
     void SetSettings(const SECS_CONFIG_DATA& config);
-    // OK: the kept settings are read from the fields.
-    void Ok();
+    // OK: the kept settings are read from the fields. Returns the
+    // message-box text of the first field refused, in the order address,
+    // port, device id, and keeps the settings as they were; "" when they
+    // were taken.
+    std::string Ok();
     SECS_CONFIG_DATA GetSettings() const { return m_config; }
 
 private:

@@ -9,6 +9,7 @@
 #include "morvane/ui/CMyEdit.h"
 #include "morvane/ui/DialogLayout.h"
 #include "morvane/ui/DisplayText.h"
+#include "morvane/ui/MessageBoxes.h"
 
 namespace {
 
@@ -82,8 +83,11 @@ void CSecsConfigDlg::OnClickedOk()
         m_fields.timers[i] = CoreText(m_timers[i]->text());
     m_fields.mode =
         m_passive->isChecked() ? CSecsConfigFields::kModePassive : CSecsConfigFields::kModeActive;
-    m_fields.Ok();
-    accept();
+    const std::string refusal = m_fields.Ok();
+    if (refusal.empty())
+        accept();
+    else
+        MorvaneMessageBox(this, refusal);
 }
 
 SECS_CONFIG_DATA CSecsConfigDlg::GetSettings() const

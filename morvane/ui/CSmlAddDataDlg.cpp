@@ -9,6 +9,7 @@
 #include "morvane/ui/CMyEdit.h"
 #include "morvane/ui/DialogLayout.h"
 #include "morvane/ui/DisplayText.h"
+#include "morvane/ui/MessageBoxes.h"
 
 CSmlAddDataDlg::CSmlAddDataDlg(QWidget* parent)
     : QDialog(parent)
@@ -85,8 +86,9 @@ void CSmlAddDataDlg::OnInitDialog()
 
 void CSmlAddDataDlg::TakeTypedTexts()
 {
-    m_fields.SetValueText(CoreText(m_value->text()));
-    m_fields.SetAsciiText(CoreText(m_ascii->text()));
+    // A text left as it was shown keeps its bytes, GBK ones too.
+    m_fields.SetValueText(EditedText(m_value->text(), m_fields.ValueText()));
+    m_fields.SetAsciiText(EditedText(m_ascii->text(), m_fields.AsciiText()));
 }
 
 void CSmlAddDataDlg::ShowFields()
@@ -123,15 +125,17 @@ void CSmlAddDataDlg::OnTypeTyped()
 void CSmlAddDataDlg::OnAdd()
 {
     TakeTypedTexts();
-    m_fields.AddValue();
+    const std::string refusal = m_fields.AddValue();
     ShowFields();
+    ShowRefusal(refusal);
 }
 
 void CSmlAddDataDlg::OnReplace()
 {
     TakeTypedTexts();
-    m_fields.ReplaceValue();
+    const std::string refusal = m_fields.ReplaceValue();
     ShowFields();
+    ShowRefusal(refusal);
 }
 
 void CSmlAddDataDlg::OnDelete()
@@ -151,6 +155,19 @@ void CSmlAddDataDlg::OnValueChosen(int row)
 void CSmlAddDataDlg::OnClickedOk()
 {
     TakeTypedTexts();
-    m_fields.Ok();
-    accept();
+    const std::string refusal = m_fields.Ok();
+    ShowFields();
+    if (refusal.empty())
+        accept();
+    else
+        ShowRefusal(refusal);
+}
+
+void CSmlAddDataDlg::ShowRefusal(const std::string& refusal)
+{
+    if (refusal.empty())
+        return;
+    MorvaneMessageBox(this, refusal);
+    m_value->setFocus();
+    m_value->selectAll();
 }

@@ -46,6 +46,8 @@ private:
     // fields are shown again after it.
     void TakeTypedTexts();
     void ShowFields();
+    // A refused value: the message box, then the value edit to mend it.
+    void ShowRefusal(const std::string& refusal);
 
     CItemValueFields m_fields;
     bool m_initialised = false;

@@ -80,13 +80,13 @@ TEST(CItemValueFields, ValuesKeepTheOrderTheyWereEnteredIn)
     CItemValueFields fields = OpenOn("");
     fields.SelectType(9);  // U4
     EXPECT_FALSE(fields.IsAsciiMode());
-    for (const char* value : {"9", "10", "100", "", "-1"}) {
+    for (const char* value : {"9", "10", "100", "0", "+7"}) {
         fields.SetValueText(value);
-        fields.AddValue();
+        EXPECT_EQ(fields.AddValue(), "") << value;
     }
-    EXPECT_EQ(fields.Values(), (Values{"9", "10", "100", "", "-1"}));
-    fields.Ok();
-    EXPECT_EQ(fields.GetValue(), "U4 9 10 100 {} -1");
+    EXPECT_EQ(fields.Values(), (Values{"9", "10", "100", "0", "+7"}));
+    EXPECT_EQ(fields.Ok(), "");
+    EXPECT_EQ(fields.GetValue(), "U4 9 10 100 0 +7");
 }
 
 TEST(CItemValueFields, ReplaceDeleteAndChoiceWorkOnTheSelectedRow)
@@ -122,7 +122,7 @@ TEST(CItemValueFields, ReplaceDeleteAndChoiceWorkOnTheSelectedRow)
 
 TEST(CItemValueFields, TheSelectedRowDecidesWhatOkWrites)
 {
-    CItemValueFields fields = OpenOn("I2 3 4");
+    CItemValueFields fields = OpenOn("I2 1 0");
     fields.SetAsciiText("text");
     fields.SelectType(0);  // "A"
     EXPECT_TRUE(fields.IsAsciiMode());
@@ -132,11 +132,108 @@ TEST(CItemValueFields, TheSelectedRowDecidesWhatOkWrites)
     fields.SelectType(1);  // "BOOL": the values are still there
     EXPECT_FALSE(fields.IsAsciiMode());
     fields.Ok();
-    EXPECT_EQ(fields.GetValue(), "BOOL 3 4");
+    EXPECT_EQ(fields.GetValue(), "BOOL 1 0");
 
     fields.SelectType(CItemValueFields::kNoRow);  // typed into the combo: mode stays
     EXPECT_FALSE(fields.IsAsciiMode());
     fields.SelectType(CItemValueFields::kNoRow);
     fields.Ok();
-    EXPECT_EQ(fields.GetValue(), "BOOL 3 4");  // unchanged from the last OK
+    EXPECT_EQ(fields.GetValue(), "BOOL 1 0");  // unchanged from the last OK
+}
+
+TEST(CItemValueFields, AddAndReplaceRefuseWhatTheTypeCannotHoldAndChangeNothing)
+{
+    CItemValueFields fields = OpenOn("I1 5");
+    for (const char* value : {"128", "-129", "abc", "", "1 2", "0x10"}) {
+        fields.SetValueText(value);
+        const std::string refusal = fields.AddValue();
+        EXPECT_NE(refusal.find(std::string("“") + value + "”"), std::string::npos) << refusal;
+        EXPECT_NE(refusal.find("I1 取 -128 到 127 的十进制整数"), std::string::npos) << refusal;
+    }
+    EXPECT_EQ(fields.Values(), Values{"5"});
+
+    fields.ChooseValue(0);
+    fields.SetValueText("200");
+    EXPECT_FALSE(fields.ReplaceValue().empty());
+    EXPECT_EQ(fields.Values(), Values{"5"});
+    fields.SetValueText("-128");
+    EXPECT_EQ(fields.ReplaceValue(), "");
+    EXPECT_EQ(fields.Values(), Values{"-128"});
+    EXPECT_EQ(fields.Ok(), "");
+    EXPECT_EQ(fields.GetValue(), "I1 -128");
+}
+
+TEST(CItemValueFields, OkChecksEveryValueUnderAnotherTypeAndStoredOnesOnlyThen)
+{
+    // Values stored under their own row go back as they stand.
+    CItemValueFields stored = OpenOn("U1 256 {1 2}");
+    EXPECT_EQ(stored.Ok(), "");
+    EXPECT_EQ(stored.GetValue(), "U1 256 {1 2}");
+
+    // Under another row every value must fit it; nothing is written when
+    // one does not.
+    CItemValueFields changed = OpenOn("U2 300 7");
+    changed.SelectType(7);  // U1
+    const std::string refusal = changed.Ok();
+    EXPECT_NE(refusal.find("“300”不是 U1 能存放的值"), std::string::npos) << refusal;
+    EXPECT_EQ(changed.GetValue(), "U2 300 7");
+    changed.SelectType(8);  // back to U2
+    EXPECT_EQ(changed.Ok(), "");
+    EXPECT_EQ(changed.GetValue(), "U2 300 7");
+
+    // A value added under one row is checked again under the row OK writes.
+    CItemValueFields added = OpenOn("U1");
+    added.SelectType(10);  // U8
+    added.SetValueText("4294967296");
+    EXPECT_EQ(added.AddValue(), "");
+    added.SelectType(7);  // U1 again, the row it opened on
+    EXPECT_FALSE(added.Ok().empty());
+    EXPECT_EQ(added.GetValue(), "U1");
+}
+
+TEST(CItemValueFields, OkAddsAValueTypedAndNotYetAdded)
+{
+    // Typed, then Enter or OK: added as the add button would.
+    CItemValueFields typed = OpenOn("");
+    typed.SelectType(9);  // U4
+    typed.SetValueText("7");
+    EXPECT_EQ(typed.Ok(), "");
+    EXPECT_EQ(typed.GetValue(), "U4 7");
+    EXPECT_EQ(typed.Values(), Values{"7"});
+
+    // A typed value the type cannot hold: refused, nothing written.
+    CItemValueFields bad = OpenOn("");
+    bad.SelectType(9);
+    bad.SetValueText("abc");
+    EXPECT_NE(bad.Ok().find("“abc”不是 U4 能存放的值"), std::string::npos);
+    EXPECT_EQ(bad.GetValue(), "");
+    EXPECT_TRUE(bad.Values().empty());
+
+    // Already added, or only chosen: nothing waits, nothing is added twice.
+    CItemValueFields settled = OpenOn("U4 1 2");
+    settled.SetValueText("3");
+    EXPECT_EQ(settled.AddValue(), "");
+    EXPECT_EQ(settled.Ok(), "");
+    EXPECT_EQ(settled.GetValue(), "U4 1 2 3");
+    settled.ChooseValue(0);
+    EXPECT_EQ(settled.Ok(), "");
+    EXPECT_EQ(settled.GetValue(), "U4 1 2 3");
+
+    // Typed over a chosen value: add or replace? The user is asked.
+    settled.SetValueText("9");
+    const std::string asked = settled.Ok();
+    EXPECT_NE(asked.find("值“9”还没有加入数据列表"), std::string::npos) << asked;
+    EXPECT_EQ(settled.Values(), (Values{"1", "2", "3"}));
+    EXPECT_EQ(settled.GetValue(), "U4 1 2 3");
+    EXPECT_EQ(settled.ReplaceValue(), "");
+    EXPECT_EQ(settled.Ok(), "");
+    EXPECT_EQ(settled.GetValue(), "U4 9 2 3");
+
+    // In A mode the ASCII text is what OK writes; the value edit plays no part.
+    CItemValueFields ascii = OpenOn("U4 1");
+    ascii.SetValueText("xyz");
+    ascii.SelectType(0);
+    ascii.SetAsciiText("text");
+    EXPECT_EQ(ascii.Ok(), "");
+    EXPECT_EQ(ascii.GetValue(), "A text");
 }

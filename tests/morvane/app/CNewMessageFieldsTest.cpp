@@ -21,7 +21,10 @@ TEST(CNewMessageFields, ChecksNumbersThenNameThenItsCharacters)
 {
     const OkCase cases[] = {
         {"1", "0", "Hello", "", "S1F0"},
-        {"255", "255", "x", "", "S255F255"},
+        {"127", "255", "x", "", "S127F255"},
+        {"128", "1", "x", "Stream“128”超出范围：HSMS 消息头只有 7 位存放 Stream，请输入 1 到 127", ""},
+        {"200", "1", "x", "Stream“200”超出范围：HSMS 消息头只有 7 位存放 Stream，请输入 1 到 127", ""},
+        {" 255x", "255", "", "Stream“ 255x”超出范围：HSMS 消息头只有 7 位存放 Stream，请输入 1 到 127", ""},
         {" 7x", "13", "Are You There", "", "S7F13"},
         {"+6", "011", "名称", "", "S6F11"},
         {"0", "1", "x", kBadSxFyText, ""},

@@ -70,6 +70,8 @@ TEST(AddSxFyDlg, RefusesBadNumbersThenAnEmptyNameAndStaysOpen)
         {"1", "256", "x", "请输入正确的SxFy"},
         {"abc", "1", "x", "请输入正确的SxFy"},
         {"1", "0", "", "请输入Name"},
+        {"200", "1", "x", "Stream“200”超出范围：HSMS 消息头只有 7 位存放 Stream，请输入 1 到 127"},
+        {"128", "1", "x", "Stream“128”超出范围：HSMS 消息头只有 7 位存放 Stream，请输入 1 到 127"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.stream) + "/" + c.function + "/" + c.name);
@@ -124,7 +126,7 @@ TEST(SecsConfigDlg, ShowsTheDefaultsAndReadsEveryFieldAsTyped)
     EXPECT_TRUE(Find<QRadioButton>(&dialog, "passive")->isChecked());
     EXPECT_FALSE(Find<QRadioButton>(&dialog, "active")->isChecked());
 
-    Find<QLineEdit>(&dialog, "port")->setText(QStringLiteral("70000"));
+    Find<QLineEdit>(&dialog, "port")->setText(QStringLiteral("65535"));
     Find<QLineEdit>(&dialog, "t3")->setText(QStringLiteral("-1"));
     Find<QLineEdit>(&dialog, "deviceId")->setText(QStringLiteral("12abc"));
     Find<QLineEdit>(&dialog, "address")->setText(QStringLiteral("10.0.0.9"));
@@ -132,12 +134,48 @@ TEST(SecsConfigDlg, ShowsTheDefaultsAndReadsEveryFieldAsTyped)
     Find<QPushButton>(&dialog, "ok")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const SECS_CONFIG_DATA settings = dialog.GetSettings();
-    EXPECT_EQ(settings.port, 70000);
+    EXPECT_EQ(settings.port, 65535);
     EXPECT_EQ(settings.t3, -1);
     EXPECT_EQ(settings.deviceId, 12);
     EXPECT_EQ(settings.tcpAddress, "10.0.0.9");
     EXPECT_FALSE(settings.passiveMode);
     EXPECT_EQ(settings.t1, 10000);
+}
+
+TEST(SecsConfigDlg, RefusesAPortDeviceIdOrAddressTheEngineWouldChangeAndStaysOpen)
+{
+    CSecsConfigDlg dialog;
+    dialog.SetSettings(SECS_CONFIG_DATA{});
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    struct Case
+    {
+        const char* field;
+        const char* text;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"port", "117536", "Port“117536”超出范围：Port 取 1 到 65535"},
+        {"deviceId", "70000", "Device ID“70000”超出范围：Device ID 取 0 到 32767"},
+        {"address", "not-an-ip",
+         "IP“not-an-ip”不是 IPv4 地址：请输入点分十进制的四个 0 到 255 的数，如 127.0.0.1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        auto* edit = Find<QLineEdit>(&dialog, c.field);
+        const QString shown = edit->text();
+        edit->setText(QString::fromUtf8(c.text));
+        const std::vector<QString> boxes =
+            CaptureMessageBoxes([&] { Find<QPushButton>(&dialog, "ok")->click(); });
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0], QString::fromUtf8(c.refusal));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(dialog.GetSettings(), SECS_CONFIG_DATA{});
+        edit->setText(shown);
+    }
+    EXPECT_TRUE(CaptureMessageBoxes([&] { Find<QPushButton>(&dialog, "ok")->click(); }).empty());
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
 TEST(SecsConfigDlg, ControlsAndTabOrder)
@@ -219,6 +257,103 @@ TEST(SmlAddDataDlg, ButtonsEditTheValuesInTheirOrder)
     Find<QPushButton>(&dialog, "ok")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.GetValue(), "U4 99 9");
+}
+
+// Sets the type row as the user's choice in the combo does.
+void ChooseType(CSmlAddDataDlg* dialog, const char* row)
+{
+    auto* type = Find<QComboBox>(dialog, "type");
+    const int index = type->findText(QString::fromUtf8(row));
+    type->setCurrentIndex(index);
+    dialog->OnTypeChosen(index);
+}
+
+TEST(SmlAddDataDlg, RefusesAValueItsTypeCannotHoldAndAddsNothing)
+{
+    struct Case
+    {
+        const char* type;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"I1", "128"}, {"I2", "70000"}, {"U1", "256"}, {"U2", "65536"}, {"I4", "2147483648"},
+        {"U4", "abc"}, {"F4", "1,5"}, {"F4", "0x10"}, {"BOOL", "true"}, {"B", "0x123"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.value);
+        CSmlAddDataDlg dialog;
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ChooseType(&dialog, c.type);
+        Find<QLineEdit>(&dialog, "value")->setText(QString::fromUtf8(c.value));
+        for (const char* button : {"add", "ok"}) {
+            const std::vector<QString> boxes =
+                CaptureMessageBoxes([&] { Find<QPushButton>(&dialog, button)->click(); });
+            ASSERT_EQ(boxes.size(), 1u) << button;
+            EXPECT_TRUE(boxes[0].startsWith(QString::fromUtf8("“") + QString::fromUtf8(c.value) +
+                                            QString::fromUtf8("”不是 ") + QString::fromUtf8(c.type)))
+                << boxes[0].toStdString();
+            EXPECT_EQ(Find<QListWidget>(&dialog, "values")->count(), 0);
+            EXPECT_TRUE(dialog.isVisible());
+        }
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(dialog.GetValue(), "");
+    }
+}
+
+TEST(SmlAddDataDlg, EnterAddsTheValueTypedBeforeClosing)
+{
+    CSmlAddDataDlg dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ChooseType(&dialog, "U4");
+    auto* value = Find<QLineEdit>(&dialog, "value");
+    value->setFocus();
+    value->setText(QStringLiteral("7"));
+    QTest::keyClick(value, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.GetValue(), "U4 7");
+}
+
+TEST(SmlAddDataDlg, TextsKeepTheEncodingTheyWereShownFrom)
+{
+    const std::string gbk = "\xd6\xd0\xce\xc4\xb2\xe2\xca\xd4";  // 中文测试 in GBK
+    struct Case
+    {
+        std::string itemText;
+        const char* typed;  // nullptr: left as shown
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"A " + gbk, nullptr, "A " + gbk},
+        {"A " + gbk, "中文测试2", "A \xd6\xd0\xce\xc4\xb2\xe2\xca\xd4" "2"},
+        {"A \xe4\xb8\xad", "中文", "A \xe4\xb8\xad\xe6\x96\x87"},  // UTF-8 stays UTF-8
+        {"A \xe4\xb8\xad", nullptr, "A \xe4\xb8\xad"},
+        {"A " + gbk, "😀", "A \xf0\x9f\x98\x80"},  // no GBK code: UTF-8
+        {"A {}", "新", "A \xe6\x96\xb0"},            // a new text is UTF-8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed ? c.typed : "unchanged");
+        CSmlAddDataDlg dialog;
+        dialog.SetValue(c.itemText);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        if (c.typed)
+            Find<QLineEdit>(&dialog, "ascii")->setText(QString::fromUtf8(c.typed));
+        Find<QPushButton>(&dialog, "ok")->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.GetValue(), c.expected);
+    }
+
+    // A chosen value goes back with its own bytes as well.
+    CSmlAddDataDlg values;
+    values.SetValue("B 0x01");
+    values.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&values));
+    Find<QListWidget>(&values, "values")->setCurrentRow(0);
+    Find<QPushButton>(&values, "replace")->click();
+    Find<QPushButton>(&values, "ok")->click();
+    EXPECT_EQ(values.GetValue(), "B 0x01");
 }
 
 TEST(SmlAddDataDlg, ControlsAndTabOrder)

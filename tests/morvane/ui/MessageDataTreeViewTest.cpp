@@ -150,4 +150,28 @@ TEST_F(MessageDataTreeViewTest, ModifyAndDeleteAreStored)
     EXPECT_EQ(StoredText(), "L {U4 5}");
 }
 
+TEST_F(MessageDataTreeViewTest, ModifyWithoutAChangeKeepsTheBytesOfAGbkText)
+{
+    // 中文测试 as a Chinese Windows wrote it.
+    const std::string gbk = "\xd6\xd0\xce\xc4\xb2\xe2\xca\xd4";
+    const std::string body = "L {A " + gbk + "} {U4 1}";
+    ShowMessage({"S1F3", "Status", "no", body, "reply"});
+    QTreeWidgetItem* text = m_view.topLevelItem(0)->child(0);
+    EXPECT_EQ(text->text(0), QString::fromUtf8("A \"中文测试\""));
+    for (const char* typed : {static_cast<const char*>(nullptr), "中文测试2"}) {
+        CaptureMenu([&] { m_view.OnRClick(PointOf(m_view.topLevelItem(0)->child(0))); });
+        ModalWatch watch([typed](QWidget* window) {
+            auto* dialog = qobject_cast<CSmlAddDataDlg*>(window);
+            ASSERT_NE(dialog, nullptr);
+            if (typed)
+                dialog->findChild<CMyEdit*>(QStringLiteral("ascii"))->setText(QString::fromUtf8(typed));
+            dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+        });
+        m_view.OnCommand(ID_DATA_MODIFY);
+        EXPECT_EQ(watch.Seen(), 1);
+        // Unchanged: the very bytes; changed: still GBK.
+        EXPECT_EQ(StoredText(), typed ? "L {A " + gbk + "2} {U4 1}" : body);
+    }
+}
+
 }  // namespace

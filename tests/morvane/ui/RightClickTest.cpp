@@ -184,7 +184,7 @@ TEST_F(RightClickTest, ShiftF10OpensTheMenuOfTheCurrentNodeInBothTrees)
     m_tree->setFocus();
     m_tree->setCurrentItem(m_tree->topLevelItem(1)->child(0));
     const ShownMenu menuKey = CaptureMenu([&] {
-        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0));
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(0, 0), QPoint(0, 0));
         QApplication::sendEvent(m_tree, &event);
     });
     ASSERT_TRUE(menuKey.shown);

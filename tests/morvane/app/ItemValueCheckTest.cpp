@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "morvane/app/ItemValueCheck.h"
+
+namespace {
+
+struct Case
+{
+    const char* type;
+    const char* value;
+    bool taken;
+};
+
+}  // namespace
+
+TEST(ItemValueCheck, TakesOnlyPlainNumbersTheTypeCanHold)
+{
+    const Case cases[] = {
+        // Integers: digits with an optional sign, within the type's range.
+        {"I1", "127", true}, {"I1", "-128", true}, {"I1", "+5", true}, {"I1", "007", true},
+        {"I1", "128", false}, {"I1", "-129", false},
+        {"I2", "32767", true}, {"I2", "-32768", true}, {"I2", "70000", false},
+        {"I4", "2147483647", true}, {"I4", "-2147483648", true},
+        {"I4", "2147483648", false}, {"I4", "-2147483649", false},
+        {"I8", "9223372036854775807", true}, {"I8", "-9223372036854775808", true},
+        {"I8", "9223372036854775808", false}, {"I8", "-9223372036854775809", false},
+        {"U1", "255", true}, {"U1", "0", true}, {"U1", "-0", true},
+        {"U1", "256", false}, {"U1", "-1", false},
+        {"U2", "65535", true}, {"U2", "65536", false},
+        {"U4", "4294967295", true}, {"U4", "4294967296", false}, {"U4", "-1", false},
+        {"U8", "18446744073709551615", true}, {"U8", "18446744073709551616", false},
+        {"U8", "99999999999999999999999", false},
+        {"U4", "abc", false}, {"U4", "", false}, {"U4", "12abc", false}, {"U4", " 5", false},
+        {"U4", "5 ", false}, {"U4", "1.0", false}, {"U4", "0x10", false}, {"U4", "+", false},
+        {"U4", "--1", false}, {"U4", "1e3", false},
+        // Floats: digits, an optional point, an optional exponent.
+        {"F4", "1.5", true}, {"F4", "-1.5e3", true}, {"F4", "5", true}, {"F4", ".5", true},
+        {"F4", "5.", true}, {"F4", "+2E-3", true}, {"F4", "0", true}, {"F4", "0.0e0", true},
+        {"F4", "3.4e38", true}, {"F4", "1e-40", true},
+        {"F4", "1,5", false}, {"F4", "0x10", false}, {"F4", "1e39", false},
+        {"F4", "1e-50", false}, {"F4", "inf", false}, {"F4", "nan", false}, {"F4", ".", false},
+        {"F4", "1e", false}, {"F4", "e5", false}, {"F4", "1.5.2", false}, {"F4", "", false},
+        {"F8", "1e39", true}, {"F8", "1.7976931348623157e308", true}, {"F8", "1e309", false},
+        {"F8", "1e-400", false}, {"F8", "0e-400", true}, {"F8", "1,5", false},
+        // Booleans: 0 or 1.
+        {"BOOL", "1", true}, {"BOOL", "0", true}, {"BOOL", "true", false},
+        {"BOOL", "2", false}, {"BOOL", "01", false}, {"BOOL", "", false},
+        // Binary: 0-255 in decimal, or 0x and one or two hex digits.
+        {"B", "0", true}, {"B", "255", true}, {"B", "0x1", true}, {"B", "0xff", true},
+        {"B", "0XA0", true}, {"B", "256", false}, {"B", "0x123", false}, {"B", "0x", false},
+        {"B", "0xg", false}, {"B", "-1", false}, {"B", "+1", false}, {"B", "1a", false},
+        {"B", "", false},
+        // ASCII and texts that are no value type: everything.
+        {"A", "anything at all", true}, {"L", "x", true}, {"", "x", true},
+    };
+    for (const Case& c : cases) {
+        const std::string refusal = RefuseItemValue(c.type, c.value);
+        EXPECT_EQ(refusal.empty(), c.taken) << c.type << " '" << c.value << "': " << refusal;
+    }
+}
+
+TEST(ItemValueCheck, TheRefusalNamesTheValueAndWhatTheTypeTakes)
+{
+    const struct
+    {
+        const char* type;
+        const char* value;
+        const char* text;
+    } cases[] = {
+        {"I2", "70000", "“70000”不是 I2 能存放的值：I2 取 -32768 到 32767 的十进制整数"},
+        {"U4", "abc", "“abc”不是 U4 能存放的值：U4 取 0 到 4294967295 的十进制整数"},
+        {"F4", "1,5",
+         "“1,5”不是 F4 能存放的值：F4 取十进制数，小数点为“.”，可带指数（如 -1.5e3），"
+         "绝对值不超过 3.4028235e38"},
+        {"BOOL", "true", "“true”不是 BOOL 能存放的值：BOOL 取 0 或 1"},
+        {"B", "0x123",
+         "“0x123”不是 B 能存放的值：B 取 0 到 255 的十进制整数，或 0x 后跟一到两位十六进制数字"
+         "（如 0x1F）"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RefuseItemValue(c.type, c.value), c.text);
+}
