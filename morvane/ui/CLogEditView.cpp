@@ -1,12 +1,16 @@
 #include "morvane/ui/CLogEditView.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <memory>
 
 #include "morvane/app/CLogEntries.h"
 #include "morvane/app/LocalTimeText.h"
@@ -81,6 +85,27 @@ void CLogEditView::ForgetOldLayouts()
          block.isValid() && block.blockNumber() < end; block = block.next())
         block.clearLayout();
     m_layoutsKeptFrom = end;
+}
+
+QMimeData* CLogEditView::createMimeDataFromSelection() const
+{
+    auto data = std::make_unique<QMimeData>();
+    // The fragment's plain text has the entries' line separators as line
+    // breaks, as the default's plain text has.
+    data->setText(textCursor().selection().toPlainText());
+    return data.release();  // the caller owns it
+}
+
+void CLogEditView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Backspace &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+        if (!isReadOnly())
+            undo();
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void CLogEditView::OnInitialUpdate()

@@ -30,6 +30,14 @@ public:
     // Held-back painting (and scrolling) of the entries appended lately.
     PaintThrottle& Painting() { return *m_painting; }
 
+protected:
+    // Copying and dragging offer the selection as plain text only: the
+    // pane's default also makes HTML and Markdown of it, which for a long
+    // log holds the window thread for many seconds.
+    QMimeData* createMimeDataFromSelection() const override;
+    // Alt+Backspace undoes, as Ctrl+Z does, whatever the platform's keys.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     // Brings the scroll range up to the text and shows the last entry.
     void CatchUp();

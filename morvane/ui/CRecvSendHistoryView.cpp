@@ -1,6 +1,11 @@
 #include "morvane/ui/CRecvSendHistoryView.h"
 
 #include <QEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QScreen>
+#include <QToolTip>
 #include <algorithm>
 #include <QHeaderView>
 #include <QSignalBlocker>
@@ -8,6 +13,7 @@
 #include "morvane/app/CHistoryRow.h"
 #include "morvane/app/LocalTimeText.h"
 #include "morvane/ui/DisplayText.h"
+#include "morvane/ui/ToolTipText.h"
 
 CRecvSendHistoryView::CRecvSendHistoryView(QWidget* parent)
     : QTableView(parent)
@@ -67,6 +73,28 @@ void CRecvSendHistoryView::changeEvent(QEvent* event)
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
         m_rowHeights.clear();
     QTableView::changeEvent(event);
+}
+
+bool CRecvSendHistoryView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.data(Qt::ToolTipRole).toString();
+    const QScreen* screen = QGuiApplication::screenAt(help->globalPos());
+    if (!screen)
+        screen = this->screen();
+    if (text.isEmpty() || !screen) {
+        QToolTip::hideText();
+        return true;
+    }
+    // The tooltip's frame and margins come on top of its text.
+    constexpr int kMargin = 32;
+    const QSize room = screen->availableGeometry().size() - QSize(kMargin, kMargin);
+    QToolTip::showText(help->globalPos(), FitToolTip(text, QFontMetrics(QToolTip::font()), room),
+                       viewport(), visualRect(index));
+    return true;
 }
 
 void CRecvSendHistoryView::OnInitialUpdate()

@@ -28,6 +28,9 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // A cell's tooltip is its text cut to fit the screen: a long SML text
+    // would make one taller than any screen, placed off it.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     HistoryTableModel* m_model;

@@ -1,6 +1,9 @@
 // The log pane: entries go after whatever the pane holds, each on a line of
 // its own, and appending stays cheap however long the log grows.
+#include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTest>
@@ -35,6 +38,48 @@ TEST(LogEditView, IsAPlainEditableLogWithoutWrap)
     CLogEditView log;
     EXPECT_FALSE(log.isReadOnly());
     EXPECT_EQ(log.lineWrapMode(), QPlainTextEdit::NoWrap);
+}
+
+// Copying offers plain text only: the pane's default also offers HTML and
+// Markdown, made from the whole selection when anyone asks, which for a long
+// log held the window thread for many seconds.
+TEST(LogEditView, CopiesPlainTextOnly)
+{
+    CLogEditView log;
+    log.AppendLine("first");
+    log.AppendLine("S1F13  S\r\n<L [1]\r\n\t<A [2] ab >\r\n>\r\n.");
+    log.selectAll();
+    log.copy();
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->formats().join(QLatin1Char(' ')).toStdString(), "text/plain");
+    EXPECT_EQ(copied->text(), QStringLiteral("first\nS1F13  S\n<L [1]\n\t<A [2] ab >\n>\n."));
+
+    // A part of a line, as selected.
+    QTextCursor part = log.textCursor();
+    part.setPosition(1);
+    part.setPosition(4, QTextCursor::KeepAnchor);
+    log.setTextCursor(part);
+    log.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("irs"));
+}
+
+// Alt+Backspace undoes, as Ctrl+Z does, also where the platform's keys
+// (those of X11, for one) bind it to nothing.
+TEST(LogEditView, AltBackspaceUndoesWhatWasTyped)
+{
+    CLogEditView log;
+    log.AppendLine("entry");
+    log.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&log));
+    log.setFocus();
+    log.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&log, QStringLiteral(" typed"));
+    ASSERT_EQ(log.toPlainText(), QStringLiteral("entry typed"));
+    QTest::keyClick(&log, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(log.toPlainText(), QStringLiteral("entry"));
+    QTest::keyClick(&log, Qt::Key_Backspace);  // plain Backspace still deletes
+    EXPECT_EQ(log.toPlainText(), QStringLiteral("entr"));
 }
 
 TEST(LogEditView, KeepsTheLastEntryInView)

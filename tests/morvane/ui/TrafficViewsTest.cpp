@@ -1,6 +1,13 @@
 // The log and history panes as the message tree's hints fill them: the start
 // line, a sent and a received message, a state line and the history rows.
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollBar>
+#include <QToolTip>
+#include <algorithm>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -133,6 +140,42 @@ TEST_F(TrafficViewsTest, OtherHintsWriteNothing)
     m_app.Document()->UpdateAllViews(nullptr, HINT_SHOW_SML, "U4 1");
     EXPECT_EQ(m_frame->LogView()->toPlainText(), before);
     EXPECT_EQ(m_frame->HistoryView()->model()->rowCount(), 0);
+}
+
+// The tooltip of a cell holding a long SML text stays on the screen: its
+// first lines, each no wider than the screen, and "…" for the rest.
+TEST_F(TrafficViewsTest, ALongCellsTooltipStaysOnTheScreen)
+{
+    std::string body = "L";
+    for (int i = 0; i < 3000; ++i)
+        body += " {A " + std::string(300, 'x') + "}";
+    const LOG_MSG_DATA sent{"S6F11", "Event", true, body};
+    Raise(HINT_SEND_MSG, &sent);
+
+    CRecvSendHistoryView* history = m_frame->HistoryView();
+    history->horizontalScrollBar()->setValue(history->horizontalScrollBar()->maximum());
+    const QRect cell = history->visualRect(history->model()->index(0, 4));
+    const QPoint point(std::max(cell.left(), 0) + 10, 10);
+    ASSERT_EQ(history->indexAt(point).column(), 4);
+    QHelpEvent help(QEvent::ToolTip, point, history->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(history->viewport(), &help);
+
+    QLabel* tip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->inherits("QTipLabel") && window->isVisible())
+                tip = qobject_cast<QLabel*>(window);
+        }
+        return tip != nullptr;
+    }, 5000));
+    const QRect screen = history->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(tip->frameGeometry()))
+        << tip->frameGeometry().height() << " px high, " << tip->frameGeometry().width()
+        << " px wide at " << tip->frameGeometry().y();
+    EXPECT_TRUE(tip->text().startsWith(QStringLiteral("<L[3000] \n    <A[300] xxx")))
+        << tip->text().left(60).toStdString();
+    EXPECT_TRUE(tip->text().endsWith(QStringLiteral("\n…")));
+    QToolTip::hideText();
 }
 
 }  // namespace
