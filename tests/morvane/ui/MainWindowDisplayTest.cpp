@@ -4,6 +4,9 @@
 // library's S1F14 automatically. Saves a picture of the main window and of
 // each dialog under build/artifacts/.
 #include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -21,11 +24,13 @@
 #include "UiTestHelpers.h"
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/app/MorvaneIds.h"
+#include "morvane/app/ViewHints.h"
 #include "morvane/ui/CLogEditView.h"
 #include "morvane/ui/CMainFrame.h"
 #include "morvane/ui/CMessageDataTreeView.h"
 #include "morvane/ui/CMorvaneApp.h"
 #include "morvane/ui/CRecvSendHistoryView.h"
+#include "morvane/ui/CSmlAddDataDlg.h"
 #include "morvane/ui/CSxFyTreeView.h"
 #include "quenlet/quenlet.h"
 
@@ -272,6 +277,129 @@ TEST_F(MainWindowDisplay, DialogPictures)
         m_frame->OnCommand(ID_SML_SAVE);
         EXPECT_EQ(save.Seen(), 1);
     }
+}
+
+// Right-clicks on the first pixel row of a node in both trees act on that
+// node; a value its type cannot hold is refused in the item value dialog and
+// one typed and not yet added goes in with Enter; Shift+F10 opens the menu of
+// the current node; Alt+Backspace undoes in the log pane. Pictures of the
+// screen show each menu and the refusal where they stand.
+TEST_F(MainWindowDisplay, FirstPixelRowsKeysAndARefusedValue)
+{
+    CMorvaneDoc& doc = *m_app.Document();
+    doc.AddMessage({"S1F3", "Status A", "no", "L {U4 1001} {U4 1002} {U4 1003}", "reply"}, false);
+    doc.AddMessage({"S1F3", "Status B", "no", "L", "reply"}, false);
+    doc.AddMessage({"S1F3", "Status C", "no", "L", "reply"}, false);
+    doc.UpdateAllViews(nullptr, HINT_RELOAD_SXFY);
+    CSxFyTreeView* tree = m_frame->TreeView();
+    CMessageDataTreeView* items = m_frame->ItemView();
+    QTreeWidgetItem* group = tree->topLevelItem(0);
+    ASSERT_EQ(group->childCount(), 3);
+    const auto flag = [&](const char* name) {
+        for (const SML_DATA& message : doc.GetGroup("S1F3").smlList) {
+            if (message.name == name)
+                return message.replyFlag;
+        }
+        return std::string("missing");
+    };
+    const auto body = [&] { return doc.GetGroup("S1F3").smlList.front().smlText; };
+    // A picture of the window with whatever stands over it, then the answer.
+    const auto shootScreen = [this](const char* name, std::function<void(QWidget*)> answer) {
+        return [this, name, answer = std::move(answer)](QWidget* window) {
+            QTest::qWait(150);
+            const QRect area = m_frame->frameGeometry().united(window->frameGeometry());
+            EXPECT_TRUE(SaveScreenArea(area, kArtifacts, QString::fromUtf8(name)));
+            answer(window);
+        };
+    };
+    const auto choose = [](int id) {
+        return [id](QWidget* window) {
+            auto* menu = qobject_cast<QMenu*>(window);
+            ASSERT_NE(menu, nullptr);
+            EXPECT_TRUE(ChooseMenuItem(menu, id));
+        };
+    };
+
+    // The message tree: the first pixel row of "Status B".
+    {
+        ModalWatch menu(shootScreen("morvane-first-row-message-tree", choose(ID_MSG_NO_REPLY)));
+        RightClick(tree, RowsOf(tree, group->child(1)).front());
+        EXPECT_EQ(menu.Seen(), 1);
+    }
+    EXPECT_EQ(flag("Status A"), "reply");
+    EXPECT_EQ(flag("Status B"), "no");
+    EXPECT_EQ(flag("Status C"), "reply");
+
+    // The item editor: the first pixel row of the second value.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualItemRect(group->child(0)).center());
+    ASSERT_EQ(items->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = items->topLevelItem(0);
+    ASSERT_EQ(root->childCount(), 3);
+    {
+        ModalWatch menu(shootScreen("morvane-first-row-item-editor", choose(ID_DATA_DELETE)));
+        RightClick(items, RowsOf(items, root->child(1)).front());
+        EXPECT_EQ(menu.Seen(), 1);
+    }
+    EXPECT_EQ(body(), "L {U4 1001} {U4 1003}");
+
+    // The item value dialog refuses U1 256, then takes 7 with Enter.
+    QString refusal;
+    {
+        ModalWatch watch([&](QWidget* window) {
+            if (auto* menu = qobject_cast<QMenu*>(window)) {
+                EXPECT_TRUE(ChooseMenuItem(menu, ID_DATA_ADD));
+                return;
+            }
+            auto* dialog = qobject_cast<CSmlAddDataDlg*>(window);
+            ASSERT_NE(dialog, nullptr);
+            auto* type = dialog->findChild<QComboBox*>(QStringLiteral("type"));
+            type->setCurrentIndex(type->findText(QStringLiteral("U1")));
+            dialog->OnTypeChosen(type->currentIndex());
+            auto* value = dialog->findChild<QLineEdit*>(QStringLiteral("value"));
+            value->setText(QStringLiteral("256"));
+            {
+                ModalWatch box(shootScreen("morvane-item-value-refused", [&](QWidget* shown) {
+                    auto* message = qobject_cast<QMessageBox*>(shown);
+                    ASSERT_NE(message, nullptr);
+                    refusal = message->text();
+                    message->button(QMessageBox::Ok)->click();
+                }));
+                dialog->findChild<QPushButton*>(QStringLiteral("add"))->click();
+                EXPECT_EQ(box.Seen(), 1);
+            }
+            EXPECT_EQ(dialog->findChild<QListWidget*>(QStringLiteral("values"))->count(), 0);
+            value->setFocus();
+            value->setText(QStringLiteral("7"));
+            QTest::keyClick(value, Qt::Key_Return);
+        });
+        RightClick(items, RowsOf(items, items->topLevelItem(0)).front());
+        EXPECT_EQ(watch.Seen(), 2);
+    }
+    EXPECT_EQ(refusal, QString::fromUtf8("“256”不是 U1 能存放的值：U1 取 0 到 255 的十进制整数"));
+    EXPECT_EQ(body(), "L {U4 1001} {U4 1003} {U1 7}");
+
+    // Shift+F10 on the focused tree: one menu, for its current node.
+    tree->activateWindow();
+    tree->setFocus();
+    tree->setCurrentItem(group->child(2));
+    {
+        ModalWatch menu(shootScreen("morvane-shift-f10-message-tree", CloseWindow));
+        QTest::keyClick(m_frame->windowHandle(), Qt::Key_F10, Qt::ShiftModifier);
+        QTest::qWait(300);
+        EXPECT_EQ(menu.Seen(), 1);
+    }
+    EXPECT_EQ(tree->Commands().m_strSelName, "Status C");
+
+    // Alt+Backspace undoes what was typed into the log pane.
+    CLogEditView* log = m_frame->LogView();
+    log->setFocus();
+    log->moveCursor(QTextCursor::End);
+    const QString before = log->toPlainText();
+    QTest::keyClicks(log, QStringLiteral(" typed"));
+    ASSERT_EQ(log->toPlainText(), before + QStringLiteral(" typed"));
+    QTest::keyClick(log, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(log->toPlainText().toStdString(), before.toStdString());
 }
 
 }  // namespace

@@ -1,13 +1,10 @@
 // A right-click in either tree acts on the node under the cursor, on every
 // pixel row of it, and Shift+F10 opens the menu of the focused tree's current
-// node. The clicks go through the window as the platform's do, so the
-// context-menu event reaches the tree the way a real one does.
+// node. The clicks go through the window as the platform's do.
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QListWidget>
 #include <QTest>
-#include <QWindow>
-#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "ModalWatch.h"
@@ -22,28 +19,6 @@
 #include "morvane/ui/CSxFyTreeView.h"
 
 namespace {
-
-// A right button press and release at a point of a view's viewport, sent to
-// its window as the platform sends them.
-void RightClick(QAbstractScrollArea* view, const QPoint& viewportPoint)
-{
-    QWidget* top = view->window();
-    const QPoint at = view->viewport()->mapTo(top, viewportPoint);
-    QTest::mousePress(top->windowHandle(), Qt::RightButton, {}, at);
-    QTest::mouseRelease(top->windowHandle(), Qt::RightButton, {}, at);
-}
-
-// Every pixel row of a node, at its middle or the pane's, whichever is
-// further left.
-std::vector<QPoint> RowsOf(const QTreeWidget* view, QTreeWidgetItem* item)
-{
-    const QRect rect = view->visualItemRect(item);
-    const int x = std::min(rect.center().x(), view->viewport()->width() / 2);
-    std::vector<QPoint> points;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        points.emplace_back(x, y);
-    return points;
-}
 
 class RightClickTest : public testing::Test
 {

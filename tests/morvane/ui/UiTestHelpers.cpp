@@ -1,5 +1,6 @@
 #include "UiTestHelpers.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -7,6 +8,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
+#include <QWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "ModalWatch.h"
@@ -54,27 +58,48 @@ ShownMenu CaptureMenu(const std::function<void()>& open)
     return shown;
 }
 
+bool ChooseMenuItem(QMenu* menu, int id)
+{
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator() && action->data().toInt() == id) {
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+            return true;
+        }
+    }
+    menu->close();
+    return false;
+}
+
 void ChooseFromMenu(const std::function<void()>& open, int id)
 {
     bool chosen = false;
     ModalWatch watch([&](QWidget* window) {
         // Dialogs the chosen command opens are left to the caller.
-        auto* menu = qobject_cast<QMenu*>(window);
-        if (!menu)
-            return;
-        for (QAction* action : menu->actions()) {
-            if (!action->isSeparator() && action->data().toInt() == id) {
-                chosen = true;
-                menu->setActiveAction(action);
-                QTest::keyClick(menu, Qt::Key_Return);
-                return;
-            }
-        }
-        menu->close();
+        if (auto* menu = qobject_cast<QMenu*>(window))
+            chosen = ChooseMenuItem(menu, id);
     });
     open();
     EXPECT_TRUE(chosen) << "no item " << id;
     EXPECT_FALSE(watch.TimedOut());
+}
+
+void RightClick(QAbstractScrollArea* view, const QPoint& viewportPoint)
+{
+    QWidget* top = view->window();
+    const QPoint at = view->viewport()->mapTo(top, viewportPoint);
+    QTest::mousePress(top->windowHandle(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(top->windowHandle(), Qt::RightButton, {}, at);
+}
+
+std::vector<QPoint> RowsOf(const QTreeWidget* view, QTreeWidgetItem* item)
+{
+    const QRect rect = view->visualItemRect(item);
+    const int x = std::min(rect.center().x(), view->viewport()->width() / 2);
+    std::vector<QPoint> points;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        points.emplace_back(x, y);
+    return points;
 }
 
 std::vector<QString> CaptureMessageBoxes(const std::function<void()>& run)
