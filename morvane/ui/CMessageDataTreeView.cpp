@@ -1,8 +1,5 @@
 #include "morvane/ui/CMessageDataTreeView.h"
 
-#include <QContextMenuEvent>
-#include <QKeyEvent>
-
 #include "morvane/app/CItemMenu.h"
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/app/MorvaneIds.h"
@@ -18,7 +15,7 @@ constexpr int kNodeRole = Qt::UserRole;
 }  // namespace
 
 CMessageDataTreeView::CMessageDataTreeView(CMorvaneDoc& document, QWidget* parent)
-    : QTreeWidget(parent)
+    : CContextMenuTree(parent)
     , m_editor(document)
 {
     ApplyTreeStyle(this);
@@ -72,27 +69,6 @@ void CMessageDataTreeView::AddItems(QTreeWidgetItem* parent, ItemNodeId node)
     for (const ItemNodeId child : tree.Children(node))
         AddItems(item, child);
     item->setExpanded(tree.IsExpanded(node));
-}
-
-void CMessageDataTreeView::contextMenuEvent(QContextMenuEvent* event)
-{
-    const MenuTarget target = ContextMenuTarget(this, *event);
-    ShowContextMenu(target.item, target.viewportPoint);
-}
-
-void CMessageDataTreeView::keyPressEvent(QKeyEvent* event)
-{
-    if (!IsContextMenuKey(*event)) {
-        QTreeWidget::keyPressEvent(event);
-        return;
-    }
-    const MenuTarget target = KeyboardMenuTarget(this);
-    ShowContextMenu(target.item, target.viewportPoint);
-}
-
-void CMessageDataTreeView::OnRClick(const QPoint& viewportPoint)
-{
-    ShowContextMenu(itemAt(viewportPoint), viewportPoint);
 }
 
 void CMessageDataTreeView::ShowContextMenu(QTreeWidgetItem* item, const QPoint& viewportPoint)

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QTreeWidget>
-
 #include "morvane/app/CDocumentView.h"
 #include "morvane/app/CItemEditor.h"
+#include "morvane/ui/ContextMenuTree.h"
 
 class CMorvaneDoc;
 
@@ -11,7 +10,7 @@ class CMorvaneDoc;
 // last clicked in the message tree, edited through its context menu and the
 // item value dialog. It draws the editor's tree and forwards the user's
 // actions to it. Window thread only.
-class CMessageDataTreeView : public QTreeWidget, public CDocumentView
+class CMessageDataTreeView : public CContextMenuTree, public CDocumentView
 {
     Q_OBJECT
 
@@ -25,18 +24,15 @@ public:
     static ItemNodeId NodeOf(const QTreeWidgetItem* item);
     QTreeWidgetItem* ItemOf(ItemNodeId node) const;
 
-    // A right-click at a point of the viewport: menu 315 when the editor
-    // offers it, then the chosen command.
-    void OnRClick(const QPoint& viewportPoint);
     // The commands of menu 315 on the node of the last right-click.
     void OnCommand(int id);
 
 protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    // Menu 315 when the editor offers it for the node, then the chosen
+    // command.
+    void ShowContextMenu(QTreeWidgetItem* item, const QPoint& viewportPoint) override;
 
 private:
-    void ShowContextMenu(QTreeWidgetItem* item, const QPoint& viewportPoint);
     void Redraw();
     void AddItems(QTreeWidgetItem* parent, ItemNodeId node);
     void OnAddData();

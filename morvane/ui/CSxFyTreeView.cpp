@@ -1,9 +1,7 @@
 #include "morvane/ui/CSxFyTreeView.h"
 
-#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include "morvane/app/CMorvaneDoc.h"
@@ -49,7 +47,7 @@ bool RunFileDialog(QWidget* parent, const CFileDialogSpec& spec, QFileDialog::Ac
 }  // namespace
 
 CSxFyTreeView::CSxFyTreeView(CMorvaneDoc& document, CCallbackBridge& bridge, QWidget* parent)
-    : QTreeWidget(parent)
+    : CContextMenuTree(parent)
     , m_commands(document, *this, bridge)
 {
     ApplyTreeStyle(this);
@@ -187,27 +185,6 @@ void CSxFyTreeView::OnClick(const QPoint& viewportPoint)
     QTreeWidgetItem* item = itemAt(viewportPoint);
     if (item)
         m_commands.OnClick(NodeOf(item));
-}
-
-void CSxFyTreeView::contextMenuEvent(QContextMenuEvent* event)
-{
-    const MenuTarget target = ContextMenuTarget(this, *event);
-    ShowContextMenu(target.item, target.viewportPoint);
-}
-
-void CSxFyTreeView::keyPressEvent(QKeyEvent* event)
-{
-    if (!IsContextMenuKey(*event)) {
-        QTreeWidget::keyPressEvent(event);
-        return;
-    }
-    const MenuTarget target = KeyboardMenuTarget(this);
-    ShowContextMenu(target.item, target.viewportPoint);
-}
-
-void CSxFyTreeView::OnRClick(const QPoint& viewportPoint)
-{
-    ShowContextMenu(itemAt(viewportPoint), viewportPoint);
 }
 
 void CSxFyTreeView::ShowContextMenu(QTreeWidgetItem* item, const QPoint& viewportPoint)

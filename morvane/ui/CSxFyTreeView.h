@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QTreeWidget>
-
 #include "morvane/app/CDocumentView.h"
 #include "morvane/app/CSxFyTree.h"
 #include "morvane/app/CSxFyTreeCommands.h"
 #include "morvane/app/CSxFyTreeUi.h"
+#include "morvane/ui/ContextMenuTree.h"
 
 class CCallbackBridge;
 class CMorvaneDoc;
@@ -14,7 +13,7 @@ class CMorvaneDoc;
 // one under it per message. It draws the commands' tree, forwards clicks,
 // right-clicks and commands to them, and answers their dialogs, file dialogs
 // and message boxes. Window thread only.
-class CSxFyTreeView : public QTreeWidget,
+class CSxFyTreeView : public CContextMenuTree,
                       public CDocumentView,
                       public CSxFyTreeUi,
                       public CSxFyTreeListener
@@ -33,9 +32,8 @@ public:
     static CTreeNodeRef NodeOf(const QTreeWidgetItem* item);
     QTreeWidgetItem* ItemOf(CTreeNodeRef node) const;
 
-    // A click or right-click at a point of the viewport.
+    // A click at a point of the viewport.
     void OnClick(const QPoint& viewportPoint);
-    void OnRClick(const QPoint& viewportPoint);
 
     // CSxFyTreeUi
     bool AskOpenPath(const CFileDialogSpec& spec, std::string* path) override;
@@ -51,11 +49,9 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    void ShowContextMenu(QTreeWidgetItem* item, const QPoint& viewportPoint) override;
 
 private:
-    void ShowContextMenu(QTreeWidgetItem* item, const QPoint& viewportPoint);
     void FillGroup(QTreeWidgetItem* groupItem, int group);
     void ShowSelection();
     void OnUserSelection();

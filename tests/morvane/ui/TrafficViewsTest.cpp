@@ -149,7 +149,11 @@ TEST_F(TrafficViewsTest, ALongCellsTooltipStaysOnTheScreen)
     std::string body = "L";
     for (int i = 0; i < 3000; ++i)
         body += " {A " + std::string(300, 'x') + "}";
-    const LOG_MSG_DATA sent{"S6F11", "Event", true, body};
+    LOG_MSG_DATA sent;
+    sent.sxfy = "S6F11";
+    sent.name = "Event";
+    sent.isSend = true;
+    sent.smlText = body;
     Raise(HINT_SEND_MSG, &sent);
 
     CRecvSendHistoryView* history = m_frame->HistoryView();
