@@ -28,8 +28,8 @@ public:
     void OnCommand(int id);
 
 protected:
-    // Menu 315 when the editor offers it for the node, then the chosen
-    // command.
+    // The item editor's menu when the editor offers one for the node, then the
+    // chosen command.
     void ShowContextMenu(QTreeWidgetItem* item, const QPoint& viewportPoint) override;
 
 private:
