@@ -1,9 +1,11 @@
 #include "morvane/app/CMorvaneDoc.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "morvane/app/KestBinding.h"
 #include "morvane/library/SortSxFyList.h"
+#include "morvane/library/SxFyText.h"
 #include "runtime/vAutoLock.h"
 
 namespace {
@@ -16,13 +18,35 @@ auto GroupOf(Library& library, const std::string& sxfy)
                         [&](const SxFy_DATA& group) { return group.sxfy == sxfy; });
 }
 
+std::pair<int, int> NumbersOf(const std::string& sxfy)
+{
+    std::pair<int, int> numbers;
+    SxFyToNumbers(sxfy, &numbers.first, &numbers.second);
+    return numbers;
+}
+
+// The first group of the message's stream and function: the one it was
+// grouped into, whatever way its own sxfy text writes the numbers.
+std::list<SxFy_DATA>::iterator GroupOfMessage(std::list<SxFy_DATA>& library,
+                                              const SML_DATA& message)
+{
+    const std::pair<int, int> numbers = NumbersOf(message.sxfy);
+    return std::find_if(library.begin(), library.end(),
+                        [&](const SxFy_DATA& group) { return NumbersOf(group.sxfy) == numbers; });
+}
+
+std::list<SML_DATA>::iterator MessageIn(SxFy_DATA& group, const std::string& name)
+{
+    return std::find_if(group.smlList.begin(), group.smlList.end(),
+                        [&](const SML_DATA& stored) { return stored.name == name; });
+}
+
 SML_DATA* FindMessage(std::list<SxFy_DATA>& library, const SML_DATA& message)
 {
-    auto group = GroupOf(library, message.sxfy);
+    auto group = GroupOfMessage(library, message);
     if (group == library.end())
         return nullptr;
-    auto found = std::find_if(group->smlList.begin(), group->smlList.end(),
-                              [&](const SML_DATA& stored) { return stored.name == message.name; });
+    auto found = MessageIn(*group, message.name);
     return found == group->smlList.end() ? nullptr : &*found;
 }
 
@@ -70,7 +94,7 @@ const SxFy_DATA* CMorvaneDoc::FindGroup(const std::string& sxfy) const
 
 bool CMorvaneDoc::AddMessage(SML_DATA message, bool overwrite)
 {
-    auto group = GroupOf(m_listSxFy, message.sxfy);
+    auto group = GroupOfMessage(m_listSxFy, message);
     if (group == m_listSxFy.end()) {
         m_listSxFy.push_back(SxFy_DATA{message.sxfy, {message}});
         m_listSxFy = SortSxFyList(std::move(m_listSxFy));
@@ -94,18 +118,17 @@ void CMorvaneDoc::UpdateMessage(SML_DATA message)
 
 void CMorvaneDoc::DeleteMessage(SML_DATA message)
 {
-    auto group = GroupOf(m_listSxFy, message.sxfy);
+    auto group = GroupOfMessage(m_listSxFy, message);
     if (group == m_listSxFy.end())
         return;
-    auto found = std::find_if(group->smlList.begin(), group->smlList.end(),
-                              [&](const SML_DATA& stored) { return stored.name == message.name; });
+    auto found = MessageIn(*group, message.name);
     if (found != group->smlList.end())
         group->smlList.erase(found);
 }
 
 void CMorvaneDoc::SetAutoReply(SML_DATA message)
 {
-    auto group = GroupOf(m_listSxFy, message.sxfy);
+    auto group = GroupOfMessage(m_listSxFy, message);
     if (group == m_listSxFy.end())
         return;
     for (SML_DATA& stored : group->smlList)

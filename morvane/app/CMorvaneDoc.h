@@ -34,8 +34,10 @@ public:
     std::list<SxFy_DATA> m_listSxFy; // changed only through the operations below
     CKestHandle m_kestHandle;
 
-    // The library operations. A message is found by the first group whose
-    // sxfy equals the message's own, then the first message of that name.
+    // The library operations. A message is found in the first group of its
+    // stream and function (the numbers of its own sxfy text, as the file
+    // reader groups messages: one loaded as "S01F01" lives in "S1F1"), then
+    // as the first message of that name.
     void SetSxFyList(std::list<SxFy_DATA> library);
     std::list<SxFy_DATA> GetSxFyList() const;
     CKestHandle GetHandle() const;

@@ -92,13 +92,8 @@ std::optional<CContextMenu> CSxFyTreeCommands::OnRClick(CTreeNodeRef node)
 {
     m_hitNode = m_tree.Contains(node) ? node : CTreeNodeRef{};
     CContextMenu menu = SxFyMenu();
-    if (m_hitNode.IsMessage()) {
-        m_strSelSxFy = CSxFyTree::SxFyOfCaption(m_tree.Caption({m_hitNode.group, -1}));
-        m_strSelName = CSxFyTree::NameOfCaption(m_tree.Caption(m_hitNode));
-        if (!CSxFyTree::HasGroupMarker(m_tree.Caption({m_hitNode.group, -1})))
-            return std::nullopt;
+    if (m_tree.ReadMessage(m_hitNode, &m_strSelSxFy, &m_strSelName))
         return menu;
-    }
     for (CMenuItem& item : menu.items) {
         if (item.id == ID_MSG_SEND || item.id == ID_MSG_SET_AUTO_REPLY ||
             item.id == ID_MSG_NEED_REPLY || item.id == ID_MSG_NO_REPLY || item.id == ID_MSG_DELETE)
@@ -109,7 +104,8 @@ std::optional<CContextMenu> CSxFyTreeCommands::OnRClick(CTreeNodeRef node)
 
 void CSxFyTreeCommands::ShowMessage(const std::string& sxfy, const std::string& name)
 {
-    m_doc.m_curSml = FindSml(sxfy, name);
+    m_doc.m_curSml = SML_DATA{};
+    FindSml(sxfy, name, &m_doc.m_curSml);
     const std::string text = m_doc.m_curSml.smlText;
     m_doc.UpdateAllViews(nullptr, HINT_SHOW_SML, text.c_str());
 }
@@ -119,13 +115,16 @@ std::list<SML_DATA> CSxFyTreeCommands::FindSmlList(const std::string& sxfy) cons
     return m_doc.GetGroup(sxfy).smlList;
 }
 
-SML_DATA CSxFyTreeCommands::FindSml(const std::string& sxfy, const std::string& name) const
+bool CSxFyTreeCommands::FindSml(const std::string& sxfy, const std::string& name,
+                                SML_DATA* message) const
 {
-    for (const SML_DATA& message : FindSmlList(sxfy)) {
-        if (message.name == name)
-            return message;
+    for (const SML_DATA& stored : FindSmlList(sxfy)) {
+        if (stored.name == name) {
+            *message = stored;
+            return true;
+        }
     }
-    return {};
+    return false;
 }
 
 // ---- library commands -------------------------------------------------------
@@ -183,10 +182,10 @@ void CSxFyTreeCommands::OnAddMessage()
 
 void CSxFyTreeCommands::OnDeleteMessage()
 {
-    const SML_DATA message = FindSml(m_strSelSxFy, m_strSelName);
-    if (message.sxfy.empty())
+    SML_DATA message;
+    if (!FindSml(m_strSelSxFy, m_strSelName, &message))
         return;
-    m_tree.RemoveMessageNode(message);
+    m_tree.RemoveMessageNode(m_strSelSxFy, m_strSelName);
     m_doc.DeleteMessage(message);
 }
 
@@ -256,19 +255,34 @@ void CSxFyTreeCommands::OnCommClose()
 
 void CSxFyTreeCommands::OnSend()
 {
-    const SML_DATA message = FindSml(m_strSelSxFy, m_strSelName);
+    SML_DATA message;
+    if (!FindSml(m_strSelSxFy, m_strSelName, &message))
+        return;
     int stream = 0;
     int function = 0;
     SxFyToNumbers(message.sxfy, &stream, &function);
+    if (const std::string problem = HeaderProblem(stream, function); !problem.empty()) {
+        LogText(std::string(kSendErrorText) + "：" + problem);
+        return;
+    }
     const int result =
         m_doc.GetHandle().SendAsync(stream, function, message.NeedsReply(), message.smlText.c_str());
     if (result != 0) {
         ReportCommError(result, kSendErrorText);
         return;
     }
-    const LOG_MSG_DATA record{NumbersToSxFy(stream, function), m_strSelName, true,
+    const LOG_MSG_DATA record{NumbersToSxFy(stream, function), message.name, true,
                               message.smlText, SmlDisplayText(message.smlText)};
     m_doc.UpdateAllViews(this, HINT_SEND_MSG, &record);
+}
+
+std::string CSxFyTreeCommands::HeaderProblem(int stream, int function)
+{
+    if (stream < 0 || stream > 127)
+        return NumbersToSxFy(stream, function) + " 的流号超出 0-127";
+    if (function < 0 || function > 255)
+        return NumbersToSxFy(stream, function) + " 的功能号超出 0-255";
+    return {};
 }
 
 bool CSxFyTreeCommands::ParseReceived(const char* messageList, RECV_MSG_DATA* record)
@@ -312,6 +326,11 @@ void CSxFyTreeCommands::AutoReply(RECV_MSG_DATA record)
     SML_DATA reply;
     if (!FindAutoReply(sxfy, &reply))
         return;
+    // A received function of 255 would be answered with function 0.
+    if (const std::string problem = HeaderProblem(record.stream, replyFunction); !problem.empty()) {
+        LogText(std::string(kReplyErrorText) + "：" + problem);
+        return;
+    }
     const int result = m_doc.GetHandle().SendReply(record.stream, replyFunction,
                                                    record.systemBytes, reply.smlText.c_str());
     if (result == 0) {

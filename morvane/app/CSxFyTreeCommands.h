@@ -59,7 +59,7 @@ public:
 
     // A left click: on a message node, shows that message in the item editor.
     void OnClick(CTreeNodeRef node);
-    // A right click: the menu to show, or none.
+    // A right click: the menu to show (on every node and on empty space).
     std::optional<CContextMenu> OnRClick(CTreeNodeRef node);
     // A command of menu 311 or one of the five main commands.
     void OnCommand(int id);
@@ -74,7 +74,9 @@ public:
     void OnNoReply() { SetNeedsReply(false); }
     void ShowMessage(const std::string& sxfy, const std::string& name);
     std::list<SML_DATA> FindSmlList(const std::string& sxfy) const;
-    SML_DATA FindSml(const std::string& sxfy, const std::string& name) const;
+    // The first message of that name in the group of that exact text; false
+    // (and *message as it was) when there is none.
+    bool FindSml(const std::string& sxfy, const std::string& name, SML_DATA* message) const;
 
     // Communication commands and traffic.
     void OnCommConfig();
@@ -98,6 +100,10 @@ public:
     static int StateCode(const char* stateName);
     static CFileDialogSpec OpenDialogSpec();
     static CFileDialogSpec SaveDialogSpec();
+    // Empty when a message of these numbers goes out as the log shows it:
+    // the HSMS header keeps 7 bits of the stream and 8 of the function.
+    // Otherwise why not, for the log: "S200F1 的流号超出 0-127".
+    static std::string HeaderProblem(int stream, int function);
 
     // The message last right-clicked, and the node hit.
     std::string m_strSelSxFy;

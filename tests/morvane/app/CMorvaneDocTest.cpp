@@ -115,16 +115,25 @@ TEST(CMorvaneDoc, LibraryOperations)
              return d.GetGroup("S01F01") == SxFy_DATA{} && d.GetGroup("S9F9") == SxFy_DATA{};
          },
          true, "S1F1[a:no:no]"},
-        {"a message whose own sxfy differs from its group's text is not found",
-         {{"S1F1", {Message("S01F01", "a")}}},
+        {"a message loaded under another text of its numbers is found in its group",
+         {{"S1F1", {Message("S01F01", "a"), Message("S1F1", "b")}}},
          [](CMorvaneDoc& d) {
              d.SetNeedsReply(Message("S01F01", "a"), true);
-             d.SetAutoReply(Message("S01F01", "a"));
-             d.DeleteMessage(Message("S01F01", "a"));
-             d.UpdateMessage(Message("S01F01", "a", "auto"));
-             return true;
+             d.SetAutoReply(Message("S1F1", "a"));
+             d.UpdateMessage(Message("S01F01", "a", "auto", "reply", "<L>"));
+             return d.GetGroup("S1F1").smlList.front() ==
+                    Message("S01F01", "a", "auto", "reply", "<L>");
          },
-         true, "S1F1[a:no:no]"},
+         true, "S1F1[a:auto:reply b:no:no]"},
+        {"such a message can be deleted, and its name is taken in its group",
+         {{"S1F1", {Message("S01F01", "a"), Message("S1F1", "b")}}},
+         [](CMorvaneDoc& d) {
+             const bool added = d.AddMessage(Message("S1F01", "a"), false);
+             d.DeleteMessage(Message("S01F01", "a"));
+             d.DeleteMessage(Message("S1F2", "b"));
+             return added;
+         },
+         false, "S1F1[b:no:no]"},
         {"same name in two groups changes independently",
          {{"S1F1", {Message("S1F1", "a")}}, {"S1F2", {Message("S1F2", "a")}}},
          [](CMorvaneDoc& d) {

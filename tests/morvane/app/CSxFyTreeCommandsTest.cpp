@@ -14,6 +14,7 @@
 #include "RecordingView.h"
 #include "TempFolder.h"
 #include "WindowThread.h"
+#include "morvane/app/CItemEditor.h"
 #include "morvane/app/CSxFyTreeCommands.h"
 #include "morvane/app/KestBinding.h"
 #include "morvane/app/MorvaneIds.h"
@@ -82,8 +83,8 @@ protected:
     {
         const auto& groups = commands.Tree().Groups();
         for (int g = 0; g < static_cast<int>(groups.size()); ++g) {
-            for (int m = 0; m < static_cast<int>(groups[g].messages.size()); ++m) {
-                if (CSxFyTree::NameOfCaption(groups[g].messages[m]) == name) {
+            for (int m = 0; m < static_cast<int>(groups[g].names.size()); ++m) {
+                if (groups[g].names[m] == name) {
                     ASSERT_TRUE(commands.OnRClick({g, m}).has_value());
                     commands.OnCommand(command);
                     return;
@@ -99,6 +100,22 @@ protected:
         others.hints.clear();
     }
     std::vector<std::string> Captions(int group) { return commands.Tree().Groups()[group].messages; }
+    // Opens a library file of these bytes, as the user does.
+    void Open(const std::string& bytes)
+    {
+        WriteBytes(files.File("open.sml"), bytes);
+        ui.openPath = files.File("open.sml");
+        commands.OnOpenSml();
+        ui.openPath.clear();
+        others.hints.clear();
+    }
+    void RightClick(CTreeNodeRef node, int command)
+    {
+        ASSERT_TRUE(commands.OnRClick(node).has_value());
+        commands.OnCommand(command);
+    }
+
+    TempFolder files;  // the files a test opens and saves
 
     ScopedFakeKest fake;
     CMorvaneDoc doc;
@@ -395,6 +412,104 @@ TEST_F(Commands, EnableWritesItsLineOnceAndCloseAlways)
     doc.JoinCloseWorkers();
     EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT),
               (std::vector<std::string>{"建立通讯", "关闭通讯", "关闭通讯"}));
+}
+
+// Names that hold " <" or are empty, a name that looks like a mark, a
+// message whose begin line wrote its sxfy "S01F01": each node of the tree
+// shows, sends, edits, flags and deletes exactly its own stored message.
+TEST_F(Commands, EveryMessageTheTreeShowsCanBeShownSentEditedAndDeleted)
+{
+    Open("#begin S01F01 {a <b} reply no\nL {A one}\n#end\n\n"
+         "#begin S1F1 {} reply no\nL {A two}\n#end\n\n"
+         "#begin S1F1 { <R>} no no\nL {A three}\n#end\n\n"
+         "#begin S1F1 a no no\nL {A four}\n#end\n\n");
+    ASSERT_EQ(commands.Tree().Groups().size(), 1u);
+    ASSERT_EQ(Captions(0), (std::vector<std::string>{"a <b <R>", " <R>", " <R>", "a"}));
+    const std::list<SML_DATA> stored = doc.GetGroup("S1F1").smlList;
+    ASSERT_EQ(stored.size(), 4u);
+
+    int m = 0;
+    for (const SML_DATA& message : stored) {
+        SCOPED_TRACE("node " + std::to_string(m) + " \"" + message.name + "\"");
+        commands.OnClick({0, m});
+        EXPECT_EQ(doc.m_curSml, message);
+
+        const size_t before = fake.kest.Calls().size();
+        RightClick({0, m}, ID_MSG_SEND);
+        const std::vector<FakeKest::Call> calls = fake.kest.Calls();
+        ASSERT_EQ(calls.size(), before + 1);
+        EXPECT_EQ(calls.back().stream * 100 + calls.back().function, 101);
+        EXPECT_EQ(calls.back().text, message.smlText);
+        EXPECT_EQ(calls.back().wbitOrSystemBytes, message.NeedsReply() ? 1 : 0);
+        EXPECT_EQ(others.TextsOf(HINT_SEND_MSG).back(), "S1F1 " + message.name);
+
+        // An edit in the item editor lands on the stored message.
+        CItemEditor editor(doc);
+        editor.ShowItemText(doc.m_curSml.smlText);
+        ASSERT_TRUE(editor.RightClick(editor.Tree().Root()).addList);
+        ASSERT_TRUE(editor.AddList());
+        SML_DATA edited;
+        ASSERT_TRUE(commands.FindSml("S1F1", message.name, &edited));
+        EXPECT_EQ(edited.smlText, editor.Tree().SerializeTree());
+        EXPECT_NE(edited.smlText, message.smlText);
+        EXPECT_EQ(edited.sxfy, message.sxfy) << "the text of its begin line is kept";
+
+        RightClick({0, m}, message.NeedsReply() ? ID_MSG_NO_REPLY : ID_MSG_NEED_REPLY);
+        ASSERT_TRUE(commands.FindSml("S1F1", message.name, &edited));
+        EXPECT_NE(edited.NeedsReply(), message.NeedsReply());
+        ++m;
+    }
+    EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT), std::vector<std::string>{});
+
+    // Deleted from the last to the first, each removes its own node only.
+    for (m = 3; m >= 0; --m) {
+        RightClick({0, m}, ID_MSG_DELETE);
+        EXPECT_EQ(Captions(0).size(), static_cast<size_t>(m));
+        EXPECT_EQ(doc.GetGroup("S1F1").smlList.size(), static_cast<size_t>(m));
+    }
+}
+
+TEST_F(Commands, ACommandNeverSendsAMessageItDidNotFind)
+{
+    Load({{"S1F13", {Message("S1F13", "est", "no", "reply", "L")}}});
+    RightClick({0, 0}, ID_MSG_DELETE);
+    commands.OnCommand(ID_MSG_SEND);  // the message of the last right-click is gone
+    commands.m_strSelSxFy = "S1F13";
+    commands.m_strSelName = "nobody";
+    commands.OnSend();
+    EXPECT_EQ(fake.kest.Count("SendAsync"), 0);
+    EXPECT_TRUE(others.TextsOf(HINT_SEND_MSG).empty());
+}
+
+// The HSMS header keeps 7 bits of the stream and 8 of the function: a stored
+// message beyond them would go out as another message than the log shows.
+TEST_F(Commands, NumbersTheHeaderCannotCarryAreRefusedWithALogLine)
+{
+    Open("#begin S128F1 a no no\nL\n#end\n#begin S200F1 b reply no\nL\n#end\n"
+         "#begin S-1F1 c no no\nL\n#end\n#begin S1F256 d no no\nL\n#end\n"
+         "#begin S1F-2 e no no\nL\n#end\n#begin S127F255 f no no\nL\n#end\n"
+         "#begin S0F0 g no no\nL\n#end\n");
+    const auto& groups = commands.Tree().Groups();
+    for (int g = 0; g < static_cast<int>(groups.size()); ++g)
+        RightClick({g, 0}, ID_MSG_SEND);
+    EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT),
+              (std::vector<std::string>{"发送错误：S-1F1 的流号超出 0-127",
+                                        "发送错误：S1F-2 的功能号超出 0-255",
+                                        "发送错误：S1F256 的功能号超出 0-255",
+                                        "发送错误：S128F1 的流号超出 0-127",
+                                        "发送错误：S200F1 的流号超出 0-127"}));
+    EXPECT_EQ(others.TextsOf(HINT_SEND_MSG), (std::vector<std::string>{"S0F0 g", "S127F255 f"}));
+    EXPECT_EQ(fake.kest.Count("SendAsync"), 2);
+
+    // An automatic reply to function 255 would be function 256.
+    Load({{"S1F256", {Message("S1F256", "too far", "auto")}},
+          {"S127F2", {Message("S127F2", "last stream", "auto")}}});
+    commands.OnReceiveMessage("1 255 1 7 h {}");
+    commands.OnReceiveMessage("127 1 1 8 h {}");
+    EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT),
+              std::vector<std::string>{"答复错误：S1F256 的功能号超出 0-255"});
+    EXPECT_EQ(others.TextsOf(HINT_SEND_MSG), std::vector<std::string>{"S127F2 last stream"});
+    EXPECT_EQ(fake.kest.Count("SendReply"), 1);
 }
 
 }  // namespace
