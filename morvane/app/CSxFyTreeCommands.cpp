@@ -16,6 +16,12 @@
 #include "morvane/library/CSmlFile.h"
 #include "morvane/library/SxFyText.h"
 
+namespace {
+
+constexpr const char* kOpenFailedText = "无法打开消息库文件：";
+
+}  // namespace
+
 CSxFyTreeCommands::CSxFyTreeCommands(CMorvaneDoc& doc, CSxFyTreeUi& ui, CCallbackBridge& bridge)
     : m_doc(doc), m_ui(ui), m_bridge(bridge), m_window(bridge, *this)
 {
@@ -147,8 +153,15 @@ void CSxFyTreeCommands::OnOpenSml()
     if (!m_ui.AskOpenPath(OpenDialogSpec(), &path))
         return;
     std::list<SxFy_DATA> library;
-    if (!CSmlFile().Load(path, library)) {
-        m_ui.ShowMessageBox("无法打开消息库文件：" + path + "\n" + ReadProblemText(path));
+    bool textWithoutBlock = false;
+    if (!CSmlFile().Load(path, library, &textWithoutBlock)) {
+        m_ui.ShowMessageBox(kOpenFailedText + path + "\n" + ReadProblemText(path));
+        return;
+    }
+    // Text that holds no message is no library: it must not empty the one
+    // shown. An empty file is an empty library.
+    if (textWithoutBlock) {
+        m_ui.ShowMessageBox(kOpenFailedText + path + "\n文件中没有可读取的消息");
         return;
     }
     m_doc.SetSxFyList(std::move(library));
@@ -159,13 +172,45 @@ void CSxFyTreeCommands::OnOpenSml()
     m_doc.UpdateAllViews(nullptr, HINT_RELOAD_SXFY);
 }
 
-void CSxFyTreeCommands::OnSaveSml()
+bool CSxFyTreeCommands::SaveLibrary()
 {
+    const std::list<SxFy_DATA> library = m_doc.GetSxFyList();
+    // Asked before the file dialog: no file is chosen for a save that cannot be made.
+    if (const std::string unstorable = UnstorableText(library); !unstorable.empty()) {
+        m_ui.ShowMessageBox(unstorable);
+        return false;
+    }
     std::string path;
     if (!m_ui.AskSavePath(SaveDialogSpec(), &path))
-        return;
-    if (!CSmlFile().Save(path, m_doc.GetSxFyList()))
+        return false;
+    if (!CSmlFile().Save(path, library)) {
         m_ui.ShowMessageBox("无法保存消息库文件：" + path + "\n" + WriteProblemText(path));
+        return false;
+    }
+    return true;
+}
+
+std::string CSxFyTreeCommands::UnstorableText(const std::list<SxFy_DATA>& library)
+{
+    constexpr size_t kNamed = 20;  // a box of many more would not fit the screen
+    const CSmlFile file;
+    std::string names;
+    size_t count = 0;
+    for (const SxFy_DATA& group : library) {
+        for (const SML_DATA& message : group.smlList) {
+            if (file.ReadsBackSame(message))
+                continue;
+            if (++count <= kNamed)
+                names += "\n" + group.sxfy + " \"" + message.name + "\"";
+        }
+    }
+    if (count == 0)
+        return {};
+    if (count > kNamed)
+        names += "\n……共 " + std::to_string(count) + " 条";
+    return "无法保存消息库：以下消息的数据有一行含有“#begin”或“#end”，存入文件后读回会不同。"
+           "请修改这些消息后再保存。" +
+           names;
 }
 
 void CSxFyTreeCommands::OnAddMessage()
@@ -236,8 +281,11 @@ void CSxFyTreeCommands::OnCommEnable()
     handle.SetConfig(settings);
     handle.RegisterCallback("whenever_Receive", KestReceiveCallback, Window());
     handle.RegisterCallback("whenever_State", KestStateCallback, Window());
-    if (handle.Start(settings, "") == 0)
+    const int result = handle.Start(settings, "");
+    if (result == 0)
         LogText(kCommEnabledText);
+    else
+        ReportCommError(result, kEnableErrorText);
 }
 
 void CSxFyTreeCommands::EnableIfStillWaiting()

@@ -18,6 +18,7 @@ inline constexpr const char* kCommEnabledText = "建立通讯";
 inline constexpr const char* kCommClosedText = "关闭通讯";
 inline constexpr const char* kSendErrorText = "发送错误";
 inline constexpr const char* kReplyErrorText = "答复错误";
+inline constexpr const char* kEnableErrorText = "启用通讯错误";
 inline constexpr const char* kDuplicateNameText = "添加失败，存在相同的名称对象";
 
 // Everything the message tree does besides drawing: the library commands
@@ -66,7 +67,11 @@ public:
 
     // Library commands.
     void OnOpenSml();
-    void OnSaveSml();
+    void OnSaveSml() { SaveLibrary(); }
+    // Saves the library to a file the user chooses; true when it was saved.
+    // A library holding messages that would not read back as they are is
+    // not saved: a message box names them.
+    bool SaveLibrary();
     void OnAddMessage();
     void OnDeleteMessage();
     void OnSetAutoReply();
@@ -90,8 +95,8 @@ public:
     void AutoReply(RECV_MSG_DATA record);
     bool FindAutoReply(const std::string& sxfy, SML_DATA* reply) const;
     void OnCommState(const char* stateName);
-    // A failed send or reply becomes a log line with its code; 0 is no
-    // failure and writes nothing.
+    // A failed enabling, send or reply becomes a log line with its code; 0
+    // is no failure and writes nothing.
     void ReportCommError(int code, const std::string& text);
 
     // The six elements of Kest's message list text; false for any other text.
@@ -104,6 +109,9 @@ public:
     // the HSMS header keeps 7 bits of the stream and 8 of the function.
     // Otherwise why not, for the log: "S200F1 的流号超出 0-127".
     static std::string HeaderProblem(int stream, int function);
+    // Empty when every message of the library reads back from a file as it
+    // is; otherwise the message box text that names those that do not.
+    static std::string UnstorableText(const std::list<SxFy_DATA>& library);
 
     // The message last right-clicked, and the node hit.
     std::string m_strSelSxFy;

@@ -2,8 +2,26 @@
 
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStringList>
+#include <string_view>
 
 #include "morvane/ui/DisplayText.h"
+
+namespace {
+
+QString DisplayLinesEach(std::string_view bytes)
+{
+    QStringList lines;
+    size_t start = 0;
+    for (size_t lf = bytes.find('\n'); lf != std::string_view::npos; lf = bytes.find('\n', start)) {
+        lines << DisplayText(bytes.substr(start, lf - start));
+        start = lf + 1;
+    }
+    lines << DisplayText(bytes.substr(start));
+    return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace
 
 void MorvaneMessageBox(QWidget* parent, const QString& text)
 {
@@ -15,5 +33,5 @@ void MorvaneMessageBox(QWidget* parent, const QString& text)
 
 void MorvaneMessageBox(QWidget* parent, const std::string& text)
 {
-    MorvaneMessageBox(parent, DisplayText(text));
+    MorvaneMessageBox(parent, DisplayLinesEach(text));
 }

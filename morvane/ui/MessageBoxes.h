@@ -8,4 +8,6 @@ class QWidget;
 // A message box captioned with the program's name and an OK button, as every
 // message of the program is shown. Window thread only.
 void MorvaneMessageBox(QWidget* parent, const QString& text);
+// The core's bytes, each line read on its own (DisplayText): a line naming
+// a message in GBK stands beside lines of UTF-8 text.
 void MorvaneMessageBox(QWidget* parent, const std::string& text);

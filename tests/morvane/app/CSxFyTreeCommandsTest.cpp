@@ -398,7 +398,9 @@ TEST_F(Commands, EnableWritesItsLineOnceAndCloseAlways)
     doc.m_config.port = 6123;
     doc.UpdateAllViews(nullptr, ID_COMM_ENABLE);
     commands.OnCommEnable();
-    EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT), (std::vector<std::string>{"建立通讯"}));
+    // The second start fails: "建立通讯" stands once, the failure with its code.
+    EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT),
+              (std::vector<std::string>{"建立通讯", "启用通讯错误：39008"}));
     EXPECT_EQ(kest.Count("Start"), 2);
     EXPECT_EQ(kest.Count("SetParam"), 24);
     EXPECT_EQ(kest.Calls()[0].text, "6123");
@@ -411,7 +413,26 @@ TEST_F(Commands, EnableWritesItsLineOnceAndCloseAlways)
     commands.OnCommClose();
     doc.JoinCloseWorkers();
     EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT),
-              (std::vector<std::string>{"建立通讯", "关闭通讯", "关闭通讯"}));
+              (std::vector<std::string>{"建立通讯", "启用通讯错误：39008", "关闭通讯", "关闭通讯"}));
+}
+
+// A port in use, or a message handler that will not load: the log says so
+// with the code, as it does for a failed send.
+TEST_F(Commands, AFailedEnablingWritesItsCode)
+{
+    fake.kest.startResult = 27020;
+    commands.OnCommEnable();
+    EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT), std::vector<std::string>{"启用通讯错误：27020"});
+    fake.kest.startResult = 0;
+    commands.OnCommEnable();
+    EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT),
+              (std::vector<std::string>{"启用通讯错误：27020", "建立通讯"}))
+        << "a failed start can be tried again";
+
+    others.hints.clear();
+    ScopedMissingKestLibrary missing;
+    commands.OnCommEnable();
+    EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT), std::vector<std::string>{"启用通讯错误：55201"});
 }
 
 // Names that hold " <" or are empty, a name that looks like a mark, a
@@ -510,6 +531,73 @@ TEST_F(Commands, NumbersTheHeaderCannotCarryAreRefusedWithALogLine)
               std::vector<std::string>{"答复错误：S1F256 的功能号超出 0-255"});
     EXPECT_EQ(others.TextsOf(HINT_SEND_MSG), std::vector<std::string>{"S127F2 last stream"});
     EXPECT_EQ(fake.kest.Count("SendReply"), 1);
+}
+
+// The message a line holding "#begin" or "#end" would read back as another:
+// nothing is written, and the box names each such message.
+TEST_F(Commands, SaveNamesTheMessagesAFileCannotHoldAndWritesNothing)
+{
+    const std::string path = files.File("saved.sml");
+    WriteBytes(path, "old\r\n");
+    Load({{"S1F1", {Message("S1F1", "fine", "no", "reply", "L {A x}"),
+                    Message("S1F1", "ends", "no", "no", "L {A {#end}}")}},
+          {"S2F41", {Message("S02F041", "\xC4\xE3 starts", "no", "no", "L\r\n{A {#beginning}}")}}});
+    ui.savePath = path;
+    commands.OnSaveSml();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0],
+              "无法保存消息库：以下消息的数据有一行含有“#begin”或“#end”，存入文件后读回会不同。"
+              "请修改这些消息后再保存。\nS1F1 \"ends\"\nS2F41 \"\xC4\xE3 starts\"");
+    EXPECT_TRUE(ui.specs.empty()) << "no file is chosen for a save that cannot be made";
+    EXPECT_EQ(ReadBytes(path), "old\r\n");
+
+    doc.UpdateMessage(Message("S1F1", "ends", "no", "no", "L {A end}"));
+    doc.UpdateMessage(Message("S02F041", "\xC4\xE3 starts", "no", "no", "L {A begin}"));
+    commands.OnSaveSml();
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    std::list<SxFy_DATA> reread;
+    ASSERT_TRUE(CSmlFile().Load(path, reread));
+    EXPECT_EQ(reread, doc.GetSxFyList());
+
+    SxFy_DATA many{"S1F1", {}};
+    for (int i = 0; i < 25; ++i)
+        many.smlList.push_back(Message("S1F1", std::to_string(i), "no", "no", "#end"));
+    const std::string text = CSxFyTreeCommands::UnstorableText({many});
+    EXPECT_NE(text.find("S1F1 \"19\"\n……共 25 条"), std::string::npos) << text;
+    EXPECT_EQ(text.find("S1F1 \"20\""), std::string::npos) << text;
+    EXPECT_EQ(CSxFyTreeCommands::UnstorableText(doc.GetSxFyList()), "");
+}
+
+// Text that holds no block is no library: the box names the file and the
+// library shown stays. An empty file (or one of white space) is an empty
+// library.
+TEST_F(Commands, AFileWithoutAReadableBlockIsNamedAndChangesNothing)
+{
+    Load({{"S2F1", {Message("S2F1", "kept")}}});
+    doc.m_curSml = Message("S2F1", "kept");
+    const std::string path = files.File("not.sml");
+    for (const std::string& bytes : {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18),
+                                    std::string("no blocks here\n#end\n"),
+                                    std::string("#begin S1F1 a no\nL\n#end\n")}) {
+        WriteBytes(path, bytes);
+        ui.openPath = path;
+        ui.boxes.clear();
+        commands.OnOpenSml();
+        ASSERT_EQ(ui.boxes.size(), 1u) << bytes;
+        EXPECT_EQ(ui.boxes[0], "无法打开消息库文件：" + path + "\n文件中没有可读取的消息");
+        EXPECT_EQ(Captions(0), std::vector<std::string>{"kept"});
+        EXPECT_EQ(doc.m_curSml.name, "kept");
+        EXPECT_TRUE(others.hints.empty());
+    }
+    ui.boxes.clear();
+    for (const char* bytes : {"", "\r\n \t\n\n"}) {
+        Load({{"S2F1", {Message("S2F1", "kept")}}});
+        WriteBytes(path, bytes);
+        commands.OnOpenSml();
+        EXPECT_TRUE(doc.GetSxFyList().empty());
+        EXPECT_TRUE(commands.Tree().Groups().empty());
+    }
+    EXPECT_TRUE(ui.boxes.empty());
 }
 
 }  // namespace
