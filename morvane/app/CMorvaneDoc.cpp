@@ -68,6 +68,7 @@ CMorvaneDoc::~CMorvaneDoc()
 void CMorvaneDoc::SetSxFyList(std::list<SxFy_DATA> library)
 {
     m_listSxFy = std::move(library);
+    m_modified = false;
 }
 
 std::list<SxFy_DATA> CMorvaneDoc::GetSxFyList() const
@@ -98,22 +99,24 @@ bool CMorvaneDoc::AddMessage(SML_DATA message, bool overwrite)
     if (group == m_listSxFy.end()) {
         m_listSxFy.push_back(SxFy_DATA{message.sxfy, {message}});
         m_listSxFy = SortSxFyList(std::move(m_listSxFy));
+        m_modified = true;
         return true;
     }
     if (SML_DATA* stored = FindMessage(m_listSxFy, message)) {
         if (!overwrite)
             return false;
-        *stored = std::move(message);
+        Store(stored, std::move(message));
         return true;
     }
     group->smlList.push_back(std::move(message));
+    m_modified = true;
     return true;
 }
 
 void CMorvaneDoc::UpdateMessage(SML_DATA message)
 {
     if (SML_DATA* stored = FindMessage(m_listSxFy, message))
-        *stored = std::move(message);
+        Store(stored, std::move(message));
 }
 
 void CMorvaneDoc::DeleteMessage(SML_DATA message)
@@ -122,8 +125,10 @@ void CMorvaneDoc::DeleteMessage(SML_DATA message)
     if (group == m_listSxFy.end())
         return;
     auto found = MessageIn(*group, message.name);
-    if (found != group->smlList.end())
-        group->smlList.erase(found);
+    if (found == group->smlList.end())
+        return;
+    group->smlList.erase(found);
+    m_modified = true;
 }
 
 void CMorvaneDoc::SetAutoReply(SML_DATA message)
@@ -132,13 +137,29 @@ void CMorvaneDoc::SetAutoReply(SML_DATA message)
     if (group == m_listSxFy.end())
         return;
     for (SML_DATA& stored : group->smlList)
-        stored.autoFlag = stored.name == message.name ? kAutoReplyFlag : kFlagNotSet;
+        SetFlag(&stored.autoFlag, stored.name == message.name ? kAutoReplyFlag : kFlagNotSet);
 }
 
 void CMorvaneDoc::SetNeedsReply(SML_DATA message, bool needsReply)
 {
     if (SML_DATA* stored = FindMessage(m_listSxFy, message))
-        stored->replyFlag = needsReply ? kNeedsReplyFlag : kFlagNotSet;
+        SetFlag(&stored->replyFlag, needsReply ? kNeedsReplyFlag : kFlagNotSet);
+}
+
+void CMorvaneDoc::Store(SML_DATA* stored, SML_DATA message)
+{
+    if (*stored == message)
+        return;
+    *stored = std::move(message);
+    m_modified = true;
+}
+
+void CMorvaneDoc::SetFlag(std::string* flag, std::string_view value)
+{
+    if (*flag == value)
+        return;
+    *flag = value;
+    m_modified = true;
 }
 
 void CMorvaneDoc::ReplaceMessage(SML_DATA oldMessage, SML_DATA newMessage)

@@ -164,6 +164,8 @@ void CSxFyTreeCommands::OnOpenSml()
         m_ui.ShowMessageBox(kOpenFailedText + path + "\n文件中没有可读取的消息");
         return;
     }
+    if (!SaveModified())
+        return;
     m_doc.SetSxFyList(std::move(library));
     // An edit in the item editor must never land on a message of the new
     // library that the user did not open.
@@ -187,7 +189,23 @@ bool CSxFyTreeCommands::SaveLibrary()
         m_ui.ShowMessageBox("无法保存消息库文件：" + path + "\n" + WriteProblemText(path));
         return false;
     }
+    m_doc.SetModifiedFlag(false);
     return true;
+}
+
+bool CSxFyTreeCommands::SaveModified()
+{
+    if (!m_doc.IsModified())
+        return true;
+    switch (m_ui.AskSaveChanges(kSaveChangesText)) {
+    case CSaveChoice::Save:
+        return SaveLibrary();
+    case CSaveChoice::Discard:
+        return true;
+    case CSaveChoice::Cancel:
+        break;
+    }
+    return false;
 }
 
 std::string CSxFyTreeCommands::UnstorableText(const std::list<SxFy_DATA>& library)

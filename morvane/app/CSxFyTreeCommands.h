@@ -20,6 +20,7 @@ inline constexpr const char* kSendErrorText = "发送错误";
 inline constexpr const char* kReplyErrorText = "答复错误";
 inline constexpr const char* kEnableErrorText = "启用通讯错误";
 inline constexpr const char* kDuplicateNameText = "添加失败，存在相同的名称对象";
+inline constexpr const char* kSaveChangesText = "是否保存对消息库的更改？";
 
 // Everything the message tree does besides drawing: the library commands
 // (open, save, add, delete, automatic reply, needs reply), the communication
@@ -65,13 +66,18 @@ public:
     // A command of menu 311 or one of the five main commands.
     void OnCommand(int id);
 
-    // Library commands.
+    // Library commands. Opening another library first asks, through
+    // SaveModified, about the changes of the one shown.
     void OnOpenSml();
     void OnSaveSml() { SaveLibrary(); }
-    // Saves the library to a file the user chooses; true when it was saved.
-    // A library holding messages that would not read back as they are is
-    // not saved: a message box names them.
+    // Saves the library to a file the user chooses; true when it was saved
+    // (the modified flag is then cleared). A library holding messages that
+    // would not read back as they are is not saved: a message box names them.
     bool SaveLibrary();
+    // Before the library shown is discarded (another is opened, the program
+    // quits): true when it may go: it is unchanged since it was opened or
+    // saved, or the user saved it or chose to discard the changes.
+    bool SaveModified();
     void OnAddMessage();
     void OnDeleteMessage();
     void OnSetAutoReply();

@@ -35,3 +35,22 @@ void MorvaneMessageBox(QWidget* parent, const std::string& text)
 {
     MorvaneMessageBox(parent, DisplayLinesEach(text));
 }
+
+CSaveChoice MorvaneSaveQuestion(QWidget* parent, const std::string& text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Morvane"), DisplayLinesEach(text),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+    box.button(QMessageBox::Yes)->setText(QString::fromUtf8("是(&Y)"));
+    box.button(QMessageBox::No)->setText(QString::fromUtf8("否(&N)"));
+    box.button(QMessageBox::Cancel)->setText(QString::fromUtf8("取消"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return CSaveChoice::Save;
+    case QMessageBox::No:
+        return CSaveChoice::Discard;
+    default:
+        return CSaveChoice::Cancel;
+    }
+}

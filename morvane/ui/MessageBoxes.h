@@ -3,6 +3,8 @@
 #include <QString>
 #include <string>
 
+#include "morvane/app/CSxFyTreeUi.h"
+
 class QWidget;
 
 // A message box captioned with the program's name and an OK button, as every
@@ -11,3 +13,7 @@ void MorvaneMessageBox(QWidget* parent, const QString& text);
 // The core's bytes, each line read on its own (DisplayText): a line naming
 // a message in GBK stands beside lines of UTF-8 text.
 void MorvaneMessageBox(QWidget* parent, const std::string& text);
+
+// The question whether to save a changed library: "是(&Y)" saves, "否(&N)"
+// discards, "取消" (and Escape, and closing the box) cancels.
+CSaveChoice MorvaneSaveQuestion(QWidget* parent, const std::string& text);

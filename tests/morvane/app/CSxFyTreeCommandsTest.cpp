@@ -58,6 +58,11 @@ struct ScriptedUi : CSxFyTreeUi
         return settingsOk;
     }
     void ShowMessageBox(const std::string& text) override { boxes.push_back(text); }
+    CSaveChoice AskSaveChanges(const std::string& text) override
+    {
+        questions.push_back(text);
+        return saveChoice;
+    }
 
     std::string openPath, savePath;
     SML_DATA added;
@@ -65,6 +70,8 @@ struct ScriptedUi : CSxFyTreeUi
     SECS_CONFIG_DATA shownSettings, newSettings;
     std::vector<CFileDialogSpec> specs;
     std::vector<std::string> boxes;
+    CSaveChoice saveChoice = CSaveChoice::Cancel;
+    std::vector<std::string> questions;
 };
 
 // The message tree's commands over a document with a fake Kest, and a view
@@ -542,6 +549,7 @@ TEST_F(Commands, SaveNamesTheMessagesAFileCannotHoldAndWritesNothing)
     Load({{"S1F1", {Message("S1F1", "fine", "no", "reply", "L {A x}"),
                     Message("S1F1", "ends", "no", "no", "L {A {#end}}")}},
           {"S2F41", {Message("S02F041", "\xC4\xE3 starts", "no", "no", "L\r\n{A {#beginning}}")}}});
+    doc.SetModifiedFlag(true);
     ui.savePath = path;
     commands.OnSaveSml();
     ASSERT_EQ(ui.boxes.size(), 1u);
@@ -550,6 +558,7 @@ TEST_F(Commands, SaveNamesTheMessagesAFileCannotHoldAndWritesNothing)
               "请修改这些消息后再保存。\nS1F1 \"ends\"\nS2F41 \"\xC4\xE3 starts\"");
     EXPECT_TRUE(ui.specs.empty()) << "no file is chosen for a save that cannot be made";
     EXPECT_EQ(ReadBytes(path), "old\r\n");
+    EXPECT_TRUE(doc.IsModified());
 
     doc.UpdateMessage(Message("S1F1", "ends", "no", "no", "L {A end}"));
     doc.UpdateMessage(Message("S02F041", "\xC4\xE3 starts", "no", "no", "L {A begin}"));
@@ -558,6 +567,7 @@ TEST_F(Commands, SaveNamesTheMessagesAFileCannotHoldAndWritesNothing)
     std::list<SxFy_DATA> reread;
     ASSERT_TRUE(CSmlFile().Load(path, reread));
     EXPECT_EQ(reread, doc.GetSxFyList());
+    EXPECT_FALSE(doc.IsModified()) << "saved";
 
     SxFy_DATA many{"S1F1", {}};
     for (int i = 0; i < 25; ++i)
@@ -598,6 +608,60 @@ TEST_F(Commands, AFileWithoutAReadableBlockIsNamedAndChangesNothing)
         EXPECT_TRUE(commands.Tree().Groups().empty());
     }
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+// Opening another library after a change asks first: yes saves, no
+// discards, cancel keeps the library as it is.
+TEST_F(Commands, OpeningAnotherLibraryAsksAboutTheChanges)
+{
+    const std::string other = files.File("other.sml");
+    WriteBytes(other, "#begin S6F11 report no no\nL\n#end\n");
+    auto openOther = [&] {
+        ui.openPath = other;
+        commands.OnOpenSml();
+    };
+    Load({{"S1F1", {Message("S1F1", "a")}}});
+    openOther();
+    EXPECT_TRUE(ui.questions.empty()) << "an unchanged library goes without a word";
+    EXPECT_EQ(commands.Tree().Groups()[0].sxfy, "S6F11");
+
+    Load({{"S1F1", {Message("S1F1", "a")}}});
+    RightClick({0, 0}, ID_MSG_NEED_REPLY);
+    ui.saveChoice = CSaveChoice::Cancel;
+    openOther();
+    EXPECT_EQ(ui.questions, std::vector<std::string>{"是否保存对消息库的更改？"});
+    EXPECT_EQ(Captions(0), std::vector<std::string>{"a <R>"}) << "cancel keeps the library";
+    EXPECT_TRUE(doc.IsModified());
+
+    ui.openPath = files.File("missing.sml");
+    commands.OnOpenSml();
+    EXPECT_EQ(ui.questions.size(), 1u) << "a file that cannot be read replaces nothing: no question";
+
+    ui.saveChoice = CSaveChoice::Save;
+    ui.savePath = "";  // the save dialog is cancelled
+    openOther();
+    EXPECT_EQ(ui.questions.size(), 2u);
+    EXPECT_EQ(Captions(0), std::vector<std::string>{"a <R>"}) << "not saved, so not discarded";
+
+    ui.savePath = files.File("saved.sml");
+    openOther();
+    EXPECT_EQ(ui.questions.size(), 3u);
+    EXPECT_EQ(commands.Tree().Groups()[0].sxfy, "S6F11");
+    EXPECT_FALSE(doc.IsModified());
+    std::list<SxFy_DATA> saved;
+    ASSERT_TRUE(CSmlFile().Load(ui.savePath, saved));
+    EXPECT_EQ(saved.front().smlList.front().replyFlag, "reply") << "the change was saved";
+
+    ui.added = Message("S1F3", "new", "", "", "");
+    commands.OnAddMessage();
+    ui.saveChoice = CSaveChoice::Discard;
+    ui.openPath = other;
+    commands.OnOpenSml();
+    EXPECT_EQ(ui.questions.size(), 4u);
+    EXPECT_EQ(commands.Tree().Groups().size(), 1u) << "the change was discarded";
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(commands.SaveModified()) << "nothing left to ask about";
+    EXPECT_EQ(ui.questions.size(), 4u);
 }
 
 }  // namespace

@@ -167,6 +167,7 @@ public:
         bool RunAddDialog(SML_DATA*) override { return false; }
         bool RunSettingsDialog(SECS_CONFIG_DATA*) override { return false; }
         void ShowMessageBox(const std::string&) override {}
+        CSaveChoice AskSaveChanges(const std::string&) override { return CSaveChoice::Cancel; }
     } ui;
     WindowThread window;
     CCallbackBridge bridge{[this](CCallbackBridge::Task task) { window.Post(std::move(task)); },
