@@ -1,9 +1,11 @@
 #include "morvane/app/CMorvaneDoc.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "morvane/app/KestBinding.h"
 #include "morvane/library/SortSxFyList.h"
+#include "morvane/library/SxFyText.h"
 #include "runtime/vAutoLock.h"
 
 namespace {
@@ -16,13 +18,35 @@ auto GroupOf(Library& library, const std::string& sxfy)
                         [&](const SxFy_DATA& group) { return group.sxfy == sxfy; });
 }
 
+std::pair<int, int> NumbersOf(const std::string& sxfy)
+{
+    std::pair<int, int> numbers;
+    SxFyToNumbers(sxfy, &numbers.first, &numbers.second);
+    return numbers;
+}
+
+// The first group of the message's stream and function: the one it was
+// grouped into, whatever way its own sxfy text writes the numbers.
+std::list<SxFy_DATA>::iterator GroupOfMessage(std::list<SxFy_DATA>& library,
+                                              const SML_DATA& message)
+{
+    const std::pair<int, int> numbers = NumbersOf(message.sxfy);
+    return std::find_if(library.begin(), library.end(),
+                        [&](const SxFy_DATA& group) { return NumbersOf(group.sxfy) == numbers; });
+}
+
+std::list<SML_DATA>::iterator MessageIn(SxFy_DATA& group, const std::string& name)
+{
+    return std::find_if(group.smlList.begin(), group.smlList.end(),
+                        [&](const SML_DATA& stored) { return stored.name == name; });
+}
+
 SML_DATA* FindMessage(std::list<SxFy_DATA>& library, const SML_DATA& message)
 {
-    auto group = GroupOf(library, message.sxfy);
+    auto group = GroupOfMessage(library, message);
     if (group == library.end())
         return nullptr;
-    auto found = std::find_if(group->smlList.begin(), group->smlList.end(),
-                              [&](const SML_DATA& stored) { return stored.name == message.name; });
+    auto found = MessageIn(*group, message.name);
     return found == group->smlList.end() ? nullptr : &*found;
 }
 
@@ -44,6 +68,7 @@ CMorvaneDoc::~CMorvaneDoc()
 void CMorvaneDoc::SetSxFyList(std::list<SxFy_DATA> library)
 {
     m_listSxFy = std::move(library);
+    m_modified = false;
 }
 
 std::list<SxFy_DATA> CMorvaneDoc::GetSxFyList() const
@@ -70,52 +95,71 @@ const SxFy_DATA* CMorvaneDoc::FindGroup(const std::string& sxfy) const
 
 bool CMorvaneDoc::AddMessage(SML_DATA message, bool overwrite)
 {
-    auto group = GroupOf(m_listSxFy, message.sxfy);
+    auto group = GroupOfMessage(m_listSxFy, message);
     if (group == m_listSxFy.end()) {
         m_listSxFy.push_back(SxFy_DATA{message.sxfy, {message}});
         m_listSxFy = SortSxFyList(std::move(m_listSxFy));
+        m_modified = true;
         return true;
     }
     if (SML_DATA* stored = FindMessage(m_listSxFy, message)) {
         if (!overwrite)
             return false;
-        *stored = std::move(message);
+        Store(stored, std::move(message));
         return true;
     }
     group->smlList.push_back(std::move(message));
+    m_modified = true;
     return true;
 }
 
 void CMorvaneDoc::UpdateMessage(SML_DATA message)
 {
     if (SML_DATA* stored = FindMessage(m_listSxFy, message))
-        *stored = std::move(message);
+        Store(stored, std::move(message));
 }
 
 void CMorvaneDoc::DeleteMessage(SML_DATA message)
 {
-    auto group = GroupOf(m_listSxFy, message.sxfy);
+    auto group = GroupOfMessage(m_listSxFy, message);
     if (group == m_listSxFy.end())
         return;
-    auto found = std::find_if(group->smlList.begin(), group->smlList.end(),
-                              [&](const SML_DATA& stored) { return stored.name == message.name; });
-    if (found != group->smlList.end())
-        group->smlList.erase(found);
+    auto found = MessageIn(*group, message.name);
+    if (found == group->smlList.end())
+        return;
+    group->smlList.erase(found);
+    m_modified = true;
 }
 
 void CMorvaneDoc::SetAutoReply(SML_DATA message)
 {
-    auto group = GroupOf(m_listSxFy, message.sxfy);
+    auto group = GroupOfMessage(m_listSxFy, message);
     if (group == m_listSxFy.end())
         return;
     for (SML_DATA& stored : group->smlList)
-        stored.autoFlag = stored.name == message.name ? kAutoReplyFlag : kFlagNotSet;
+        SetFlag(&stored.autoFlag, stored.name == message.name ? kAutoReplyFlag : kFlagNotSet);
 }
 
 void CMorvaneDoc::SetNeedsReply(SML_DATA message, bool needsReply)
 {
     if (SML_DATA* stored = FindMessage(m_listSxFy, message))
-        stored->replyFlag = needsReply ? kNeedsReplyFlag : kFlagNotSet;
+        SetFlag(&stored->replyFlag, needsReply ? kNeedsReplyFlag : kFlagNotSet);
+}
+
+void CMorvaneDoc::Store(SML_DATA* stored, SML_DATA message)
+{
+    if (*stored == message)
+        return;
+    *stored = std::move(message);
+    m_modified = true;
+}
+
+void CMorvaneDoc::SetFlag(std::string* flag, std::string_view value)
+{
+    if (*flag == value)
+        return;
+    *flag = value;
+    m_modified = true;
 }
 
 void CMorvaneDoc::ReplaceMessage(SML_DATA oldMessage, SML_DATA newMessage)

@@ -3,6 +3,7 @@
 #include <functional>
 #include <list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "morvane/app/CCloseWorkers.h"
@@ -34,8 +35,12 @@ public:
     std::list<SxFy_DATA> m_listSxFy; // changed only through the operations below
     CKestHandle m_kestHandle;
 
-    // The library operations. A message is found by the first group whose
-    // sxfy equals the message's own, then the first message of that name.
+    // The library operations. A message is found in the first group of its
+    // stream and function (the numbers of its own sxfy text, as the file
+    // reader groups messages: one loaded as "S01F01" lives in "S1F1"), then
+    // as the first message of that name. Setting the library clears the
+    // modified flag; every operation that changes a stored message, adds or
+    // deletes one sets it.
     void SetSxFyList(std::list<SxFy_DATA> library);
     std::list<SxFy_DATA> GetSxFyList() const;
     CKestHandle GetHandle() const;
@@ -48,6 +53,10 @@ public:
     void SetAutoReply(SML_DATA message);
     void SetNeedsReply(SML_DATA message, bool needsReply);
     void ReplaceMessage(SML_DATA oldMessage, SML_DATA newMessage);
+
+    // Whether the library changed since it was set (opened) or saved.
+    bool IsModified() const { return m_modified; }
+    void SetModifiedFlag(bool modified) { m_modified = modified; }
 
     // The views and the hint broadcast: every view but `sender` (all views
     // when sender is null), in the order they were added.
@@ -72,6 +81,11 @@ public:
     }
 
 private:
+    // Both set the modified flag only when the stored text changes.
+    void Store(SML_DATA* stored, SML_DATA message);
+    void SetFlag(std::string* flag, std::string_view value);
+
     std::vector<CDocumentView*> m_views;
     CCloseWorkers m_closeWorkers;
+    bool m_modified = false;
 };

@@ -9,14 +9,6 @@ constexpr const char* kGroupMarker = " - ";
 constexpr const char* kReplyMark = " <R>";
 constexpr const char* kAutoMark = " <A>";
 
-// The text up to the first marker, when the marker stands after the first
-// character; the whole text otherwise.
-std::string CutAt(const std::string& text, const char* marker)
-{
-    const size_t at = text.find(marker);
-    return at != std::string::npos && at > 0 ? text.substr(0, at) : text;
-}
-
 int FunctionOf(const SML_DATA& message)
 {
     int stream = 0;
@@ -53,22 +45,6 @@ std::vector<std::string> CSxFyTree::MessageCaptions(const std::list<SML_DATA>& m
     return captions;
 }
 
-std::string CSxFyTree::SxFyOfCaption(const std::string& groupCaption)
-{
-    return CutAt(groupCaption, kGroupMarker);
-}
-
-std::string CSxFyTree::NameOfCaption(const std::string& messageCaption)
-{
-    return CutAt(messageCaption, " <");
-}
-
-bool CSxFyTree::HasGroupMarker(const std::string& groupCaption)
-{
-    const size_t at = groupCaption.find(kGroupMarker);
-    return at != std::string::npos && at > 0;
-}
-
 void CSxFyTree::RebuildTree(const std::list<SxFy_DATA>& library)
 {
     CSxFyTreeListener* const listener = m_listener;
@@ -84,7 +60,7 @@ void CSxFyTree::RebuildTree(const std::list<SxFy_DATA>& library)
 
 int CSxFyTree::AddGroupNode(const std::string& sxfy)
 {
-    m_groups.push_back(Group{GroupCaption(sxfy), {}, false});
+    m_groups.push_back(Group{GroupCaption(sxfy), sxfy, {}, {}, false});
     return static_cast<int>(m_groups.size()) - 1;
 }
 
@@ -96,6 +72,9 @@ void CSxFyTree::RebuildGroupNodes(const std::list<SML_DATA>& messages, int group
     if (m_selected.group == group)
         m_selected = {};
     node.messages = MessageCaptions(messages);
+    node.names.clear();
+    for (const SML_DATA& message : messages)
+        node.names.push_back(message.name);
     if (!node.messages.empty()) {
         node.expanded = true;
         m_selected = {group, static_cast<int>(node.messages.size()) - 1};
@@ -104,25 +83,23 @@ void CSxFyTree::RebuildGroupNodes(const std::list<SML_DATA>& messages, int group
         m_listener->OnGroupRebuilt(group);
 }
 
-void CSxFyTree::RemoveMessageNode(const SML_DATA& message)
+void CSxFyTree::RemoveMessageNode(const std::string& groupSxfy, const std::string& name)
 {
-    const std::string prefix = message.sxfy + kGroupMarker;
     for (int g = 0; g < static_cast<int>(m_groups.size()); ++g) {
-        std::vector<std::string>& captions = m_groups[g].messages;
-        if (m_groups[g].caption.compare(0, prefix.size(), prefix) != 0)
+        Group& group = m_groups[g];
+        if (group.sxfy != groupSxfy)
             continue;
-        for (int m = 0; m < static_cast<int>(captions.size()); ++m) {
-            const std::string& caption = captions[m];
-            if (caption == message.name || caption == message.name + kReplyMark ||
-                caption == message.name + kAutoMark) {
-                captions.erase(captions.begin() + m);
-                if (m_selected.group == g && m_selected.message >= m)
-                    m_selected = m_selected.message == m ? CTreeNodeRef{}
-                                                         : CTreeNodeRef{g, m_selected.message - 1};
-                if (m_listener != nullptr)
-                    m_listener->OnMessageRemoved(g, m);
-                return;
-            }
+        for (int m = 0; m < static_cast<int>(group.names.size()); ++m) {
+            if (group.names[m] != name)
+                continue;
+            group.messages.erase(group.messages.begin() + m);
+            group.names.erase(group.names.begin() + m);
+            if (m_selected.group == g && m_selected.message >= m)
+                m_selected = m_selected.message == m ? CTreeNodeRef{}
+                                                     : CTreeNodeRef{g, m_selected.message - 1};
+            if (m_listener != nullptr)
+                m_listener->OnMessageRemoved(g, m);
+            return;
         }
         return;
     }
@@ -147,11 +124,9 @@ bool CSxFyTree::ReadMessage(CTreeNodeRef node, std::string* sxfy, std::string* n
 {
     if (!node.IsMessage() || !Contains(node))
         return false;
-    const std::string& groupCaption = m_groups[node.group].caption;
-    if (!HasGroupMarker(groupCaption))
-        return false;
-    *sxfy = SxFyOfCaption(groupCaption);
-    *name = NameOfCaption(m_groups[node.group].messages[node.message]);
+    const Group& group = m_groups[node.group];
+    *sxfy = group.sxfy;
+    *name = group.names[node.message];
     return true;
 }
 

@@ -37,8 +37,10 @@ public:
 // The message tree as the widget draws it: one group node per group of the
 // library, captioned "S1F13 - Establish Communications Request", with one
 // message node per stored message under it, captioned with the name and the
-// reply mark (" <R>" or " <A>"). The tree keeps only captions: the commands
-// read sxfy and name back from them.
+// reply mark (" <R>" or " <A>"). Each node also keeps which stored message it
+// stands for: the group's sxfy text and the message's name as the library
+// holds them, never read back from a caption (a name may hold " <" or be
+// empty).
 //
 // Window thread only; no lock.
 class CSxFyTree
@@ -47,7 +49,9 @@ public:
     struct Group
     {
         std::string caption;
+        std::string sxfy;                   // the group's text in the library
         std::vector<std::string> messages;  // the message nodes' captions
+        std::vector<std::string> names;     // their messages' names, in the same order
         bool expanded = false;
     };
 
@@ -60,14 +64,6 @@ public:
     // The captions of a group's messages: only the first "auto" message of
     // the group shows " <A>".
     static std::vector<std::string> MessageCaptions(const std::list<SML_DATA>& messages);
-    // Captions read back: the group caption up to the first " - ", the
-    // message caption up to the first " <", each cut made only when the
-    // marker stands after the first character.
-    static std::string SxFyOfCaption(const std::string& groupCaption);
-    static std::string NameOfCaption(const std::string& messageCaption);
-    // Whether a group caption holds " - " after its first character, as
-    // every group caption this tree makes does.
-    static bool HasGroupMarker(const std::string& groupCaption);
 
     // Every node anew from the library, in library order.
     void RebuildTree(const std::list<SxFy_DATA>& library);
@@ -76,16 +72,15 @@ public:
     // The group's message nodes anew; the group stands open and its last
     // message node ends as the selected node.
     void RebuildGroupNodes(const std::list<SML_DATA>& messages, int group);
-    // Removes the first node of that message: in the first group whose
-    // caption begins with its sxfy and " - ", the first node captioned with
-    // its name alone or followed by " <R>" or " <A>". Nothing when none.
-    void RemoveMessageNode(const SML_DATA& message);
+    // Removes the node of that stored message: in the first group node of
+    // that library text, the first node of that name. Nothing when none.
+    void RemoveMessageNode(const std::string& groupSxfy, const std::string& name);
 
     const std::vector<Group>& Groups() const { return m_groups; }
     bool Contains(CTreeNodeRef node) const;
     std::string Caption(CTreeNodeRef node) const;
-    // Sxfy and name of a message node, read from the captions. False for
-    // other nodes and when its group caption holds no " - ".
+    // The stored message a message node stands for: its group's library
+    // text and its name. False for other nodes.
     bool ReadMessage(CTreeNodeRef node, std::string* sxfy, std::string* name) const;
 
     // The selected node; the widget reports a selection the user makes.

@@ -16,6 +16,12 @@
 #include "morvane/library/CSmlFile.h"
 #include "morvane/library/SxFyText.h"
 
+namespace {
+
+constexpr const char* kOpenFailedText = "无法打开消息库文件：";
+
+}  // namespace
+
 CSxFyTreeCommands::CSxFyTreeCommands(CMorvaneDoc& doc, CSxFyTreeUi& ui, CCallbackBridge& bridge)
     : m_doc(doc), m_ui(ui), m_bridge(bridge), m_window(bridge, *this)
 {
@@ -92,13 +98,8 @@ std::optional<CContextMenu> CSxFyTreeCommands::OnRClick(CTreeNodeRef node)
 {
     m_hitNode = m_tree.Contains(node) ? node : CTreeNodeRef{};
     CContextMenu menu = SxFyMenu();
-    if (m_hitNode.IsMessage()) {
-        m_strSelSxFy = CSxFyTree::SxFyOfCaption(m_tree.Caption({m_hitNode.group, -1}));
-        m_strSelName = CSxFyTree::NameOfCaption(m_tree.Caption(m_hitNode));
-        if (!CSxFyTree::HasGroupMarker(m_tree.Caption({m_hitNode.group, -1})))
-            return std::nullopt;
+    if (m_tree.ReadMessage(m_hitNode, &m_strSelSxFy, &m_strSelName))
         return menu;
-    }
     for (CMenuItem& item : menu.items) {
         if (item.id == ID_MSG_SEND || item.id == ID_MSG_SET_AUTO_REPLY ||
             item.id == ID_MSG_NEED_REPLY || item.id == ID_MSG_NO_REPLY || item.id == ID_MSG_DELETE)
@@ -109,7 +110,8 @@ std::optional<CContextMenu> CSxFyTreeCommands::OnRClick(CTreeNodeRef node)
 
 void CSxFyTreeCommands::ShowMessage(const std::string& sxfy, const std::string& name)
 {
-    m_doc.m_curSml = FindSml(sxfy, name);
+    m_doc.m_curSml = SML_DATA{};
+    FindSml(sxfy, name, &m_doc.m_curSml);
     const std::string text = m_doc.m_curSml.smlText;
     m_doc.UpdateAllViews(nullptr, HINT_SHOW_SML, text.c_str());
 }
@@ -119,13 +121,16 @@ std::list<SML_DATA> CSxFyTreeCommands::FindSmlList(const std::string& sxfy) cons
     return m_doc.GetGroup(sxfy).smlList;
 }
 
-SML_DATA CSxFyTreeCommands::FindSml(const std::string& sxfy, const std::string& name) const
+bool CSxFyTreeCommands::FindSml(const std::string& sxfy, const std::string& name,
+                                SML_DATA* message) const
 {
-    for (const SML_DATA& message : FindSmlList(sxfy)) {
-        if (message.name == name)
-            return message;
+    for (const SML_DATA& stored : FindSmlList(sxfy)) {
+        if (stored.name == name) {
+            *message = stored;
+            return true;
+        }
     }
-    return {};
+    return false;
 }
 
 // ---- library commands -------------------------------------------------------
@@ -148,10 +153,19 @@ void CSxFyTreeCommands::OnOpenSml()
     if (!m_ui.AskOpenPath(OpenDialogSpec(), &path))
         return;
     std::list<SxFy_DATA> library;
-    if (!CSmlFile().Load(path, library)) {
-        m_ui.ShowMessageBox("无法打开消息库文件：" + path + "\n" + ReadProblemText(path));
+    bool textWithoutBlock = false;
+    if (!CSmlFile().Load(path, library, &textWithoutBlock)) {
+        m_ui.ShowMessageBox(kOpenFailedText + path + "\n" + ReadProblemText(path));
         return;
     }
+    // Text that holds no message is no library: it must not empty the one
+    // shown. An empty file is an empty library.
+    if (textWithoutBlock) {
+        m_ui.ShowMessageBox(kOpenFailedText + path + "\n文件中没有可读取的消息");
+        return;
+    }
+    if (!SaveModified())
+        return;
     m_doc.SetSxFyList(std::move(library));
     // An edit in the item editor must never land on a message of the new
     // library that the user did not open.
@@ -160,13 +174,61 @@ void CSxFyTreeCommands::OnOpenSml()
     m_doc.UpdateAllViews(nullptr, HINT_RELOAD_SXFY);
 }
 
-void CSxFyTreeCommands::OnSaveSml()
+bool CSxFyTreeCommands::SaveLibrary()
 {
+    const std::list<SxFy_DATA> library = m_doc.GetSxFyList();
+    // Asked before the file dialog: no file is chosen for a save that cannot be made.
+    if (const std::string unstorable = UnstorableText(library); !unstorable.empty()) {
+        m_ui.ShowMessageBox(unstorable);
+        return false;
+    }
     std::string path;
     if (!m_ui.AskSavePath(SaveDialogSpec(), &path))
-        return;
-    if (!CSmlFile().Save(path, m_doc.GetSxFyList()))
+        return false;
+    if (!CSmlFile().Save(path, library)) {
         m_ui.ShowMessageBox("无法保存消息库文件：" + path + "\n" + WriteProblemText(path));
+        return false;
+    }
+    m_doc.SetModifiedFlag(false);
+    return true;
+}
+
+bool CSxFyTreeCommands::SaveModified()
+{
+    if (!m_doc.IsModified())
+        return true;
+    switch (m_ui.AskSaveChanges(kSaveChangesText)) {
+    case CSaveChoice::Save:
+        return SaveLibrary();
+    case CSaveChoice::Discard:
+        return true;
+    case CSaveChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+std::string CSxFyTreeCommands::UnstorableText(const std::list<SxFy_DATA>& library)
+{
+    constexpr size_t kNamed = 20;  // a box of many more would not fit the screen
+    const CSmlFile file;
+    std::string names;
+    size_t count = 0;
+    for (const SxFy_DATA& group : library) {
+        for (const SML_DATA& message : group.smlList) {
+            if (file.ReadsBackSame(message))
+                continue;
+            if (++count <= kNamed)
+                names += "\n" + group.sxfy + " \"" + message.name + "\"";
+        }
+    }
+    if (count == 0)
+        return {};
+    if (count > kNamed)
+        names += "\n……共 " + std::to_string(count) + " 条";
+    return "无法保存消息库：以下消息的数据有一行含有“#begin”或“#end”，存入文件后读回会不同。"
+           "请修改这些消息后再保存。" +
+           names;
 }
 
 void CSxFyTreeCommands::OnAddMessage()
@@ -183,10 +245,10 @@ void CSxFyTreeCommands::OnAddMessage()
 
 void CSxFyTreeCommands::OnDeleteMessage()
 {
-    const SML_DATA message = FindSml(m_strSelSxFy, m_strSelName);
-    if (message.sxfy.empty())
+    SML_DATA message;
+    if (!FindSml(m_strSelSxFy, m_strSelName, &message))
         return;
-    m_tree.RemoveMessageNode(message);
+    m_tree.RemoveMessageNode(m_strSelSxFy, m_strSelName);
     m_doc.DeleteMessage(message);
 }
 
@@ -237,8 +299,11 @@ void CSxFyTreeCommands::OnCommEnable()
     handle.SetConfig(settings);
     handle.RegisterCallback("whenever_Receive", KestReceiveCallback, Window());
     handle.RegisterCallback("whenever_State", KestStateCallback, Window());
-    if (handle.Start(settings, "") == 0)
+    const int result = handle.Start(settings, "");
+    if (result == 0)
         LogText(kCommEnabledText);
+    else
+        ReportCommError(result, kEnableErrorText);
 }
 
 void CSxFyTreeCommands::EnableIfStillWaiting()
@@ -256,19 +321,34 @@ void CSxFyTreeCommands::OnCommClose()
 
 void CSxFyTreeCommands::OnSend()
 {
-    const SML_DATA message = FindSml(m_strSelSxFy, m_strSelName);
+    SML_DATA message;
+    if (!FindSml(m_strSelSxFy, m_strSelName, &message))
+        return;
     int stream = 0;
     int function = 0;
     SxFyToNumbers(message.sxfy, &stream, &function);
+    if (const std::string problem = HeaderProblem(stream, function); !problem.empty()) {
+        LogText(std::string(kSendErrorText) + "：" + problem);
+        return;
+    }
     const int result =
         m_doc.GetHandle().SendAsync(stream, function, message.NeedsReply(), message.smlText.c_str());
     if (result != 0) {
         ReportCommError(result, kSendErrorText);
         return;
     }
-    const LOG_MSG_DATA record{NumbersToSxFy(stream, function), m_strSelName, true,
+    const LOG_MSG_DATA record{NumbersToSxFy(stream, function), message.name, true,
                               message.smlText, SmlDisplayText(message.smlText)};
     m_doc.UpdateAllViews(this, HINT_SEND_MSG, &record);
+}
+
+std::string CSxFyTreeCommands::HeaderProblem(int stream, int function)
+{
+    if (stream < 0 || stream > 127)
+        return NumbersToSxFy(stream, function) + " 的流号超出 0-127";
+    if (function < 0 || function > 255)
+        return NumbersToSxFy(stream, function) + " 的功能号超出 0-255";
+    return {};
 }
 
 bool CSxFyTreeCommands::ParseReceived(const char* messageList, RECV_MSG_DATA* record)
@@ -312,6 +392,11 @@ void CSxFyTreeCommands::AutoReply(RECV_MSG_DATA record)
     SML_DATA reply;
     if (!FindAutoReply(sxfy, &reply))
         return;
+    // A received function of 255 would be answered with function 0.
+    if (const std::string problem = HeaderProblem(record.stream, replyFunction); !problem.empty()) {
+        LogText(std::string(kReplyErrorText) + "：" + problem);
+        return;
+    }
     const int result = m_doc.GetHandle().SendReply(record.stream, replyFunction,
                                                    record.systemBytes, reply.smlText.c_str());
     if (result == 0) {

@@ -18,7 +18,9 @@ inline constexpr const char* kCommEnabledText = "建立通讯";
 inline constexpr const char* kCommClosedText = "关闭通讯";
 inline constexpr const char* kSendErrorText = "发送错误";
 inline constexpr const char* kReplyErrorText = "答复错误";
+inline constexpr const char* kEnableErrorText = "启用通讯错误";
 inline constexpr const char* kDuplicateNameText = "添加失败，存在相同的名称对象";
+inline constexpr const char* kSaveChangesText = "是否保存对消息库的更改？";
 
 // Everything the message tree does besides drawing: the library commands
 // (open, save, add, delete, automatic reply, needs reply), the communication
@@ -59,14 +61,23 @@ public:
 
     // A left click: on a message node, shows that message in the item editor.
     void OnClick(CTreeNodeRef node);
-    // A right click: the menu to show, or none.
+    // A right click: the menu to show (on every node and on empty space).
     std::optional<CContextMenu> OnRClick(CTreeNodeRef node);
     // A command of menu 311 or one of the five main commands.
     void OnCommand(int id);
 
-    // Library commands.
+    // Library commands. Opening another library first asks, through
+    // SaveModified, about the changes of the one shown.
     void OnOpenSml();
-    void OnSaveSml();
+    void OnSaveSml() { SaveLibrary(); }
+    // Saves the library to a file the user chooses; true when it was saved
+    // (the modified flag is then cleared). A library holding messages that
+    // would not read back as they are is not saved: a message box names them.
+    bool SaveLibrary();
+    // Before the library shown is discarded (another is opened, the program
+    // quits): true when it may go: it is unchanged since it was opened or
+    // saved, or the user saved it or chose to discard the changes.
+    bool SaveModified();
     void OnAddMessage();
     void OnDeleteMessage();
     void OnSetAutoReply();
@@ -74,7 +85,9 @@ public:
     void OnNoReply() { SetNeedsReply(false); }
     void ShowMessage(const std::string& sxfy, const std::string& name);
     std::list<SML_DATA> FindSmlList(const std::string& sxfy) const;
-    SML_DATA FindSml(const std::string& sxfy, const std::string& name) const;
+    // The first message of that name in the group of that exact text; false
+    // (and *message as it was) when there is none.
+    bool FindSml(const std::string& sxfy, const std::string& name, SML_DATA* message) const;
 
     // Communication commands and traffic.
     void OnCommConfig();
@@ -88,8 +101,8 @@ public:
     void AutoReply(RECV_MSG_DATA record);
     bool FindAutoReply(const std::string& sxfy, SML_DATA* reply) const;
     void OnCommState(const char* stateName);
-    // A failed send or reply becomes a log line with its code; 0 is no
-    // failure and writes nothing.
+    // A failed enabling, send or reply becomes a log line with its code; 0
+    // is no failure and writes nothing.
     void ReportCommError(int code, const std::string& text);
 
     // The six elements of Kest's message list text; false for any other text.
@@ -98,6 +111,13 @@ public:
     static int StateCode(const char* stateName);
     static CFileDialogSpec OpenDialogSpec();
     static CFileDialogSpec SaveDialogSpec();
+    // Empty when a message of these numbers goes out as the log shows it:
+    // the HSMS header keeps 7 bits of the stream and 8 of the function.
+    // Otherwise why not, for the log: "S200F1 的流号超出 0-127".
+    static std::string HeaderProblem(int stream, int function);
+    // Empty when every message of the library reads back from a file as it
+    // is; otherwise the message box text that names those that do not.
+    static std::string UnstorableText(const std::list<SxFy_DATA>& library);
 
     // The message last right-clicked, and the node hit.
     std::string m_strSelSxFy;

@@ -15,6 +15,14 @@ struct CFileDialogSpec
     bool confirmOverwrite = false; // save: ask before replacing a file
 };
 
+// The answer to the question whether a changed library is to be saved.
+enum class CSaveChoice
+{
+    Save,
+    Discard,
+    Cancel,
+};
+
 // What the message tree's commands need of the window: file dialogs, the two
 // dialogs and message boxes. The window class implements it; tests answer
 // with scripted results. Called on the window thread only.
@@ -34,4 +42,7 @@ public:
     virtual bool RunSettingsDialog(SECS_CONFIG_DATA* settings) = 0;
     // A message box captioned "Morvane" with an OK button.
     virtual void ShowMessageBox(const std::string& text) = 0;
+    // A question captioned "Morvane" with the buttons yes (save), no
+    // (discard) and cancel; closing it cancels.
+    virtual CSaveChoice AskSaveChanges(const std::string& text) = 0;
 };

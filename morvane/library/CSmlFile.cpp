@@ -40,20 +40,76 @@ std::list<std::string> SplitLines(std::string_view text, bool keepEmptyRest)
     return lines;
 }
 
+// List white space: the only bytes a file of no library, but an empty one,
+// may hold.
+bool HoldsOnlyWhiteSpace(const std::list<std::string>& lines)
+{
+    for (const std::string& line : lines) {
+        for (const char c : line) {
+            if (c != ' ' && (c < '\t' || c > '\r'))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The lines of one message's block.
+void AppendBlock(const std::string& beginLine, const std::string& body,
+                 std::list<std::string>& lines)
+{
+    lines.push_back(beginLine);
+    lines.splice(lines.end(), SplitLines(body, true));
+    lines.emplace_back(kEndMark);
+    lines.emplace_back();
+}
+
+// The body as it is read back: every line end CR LF.
+std::string BodyAsRead(const std::string& body)
+{
+    std::string text;
+    bool first = true;
+    for (const std::string& line : SplitLines(body, true)) {
+        if (!first)
+            text += kLineEnd;
+        first = false;
+        text += line;
+    }
+    return text;
+}
+
 }  // namespace
 
-bool CSmlFile::Load(const std::string& path, std::list<SxFy_DATA>& library) const
+bool CSmlFile::Load(const std::string& path, std::list<SxFy_DATA>& library,
+                    bool* textWithoutBlock) const
 {
     std::list<std::string> lines;
     if (!ReadLines(path, lines))
         return false;
     library = SortSxFyList(GroupBySxFy(ParseBlocks(lines)));
+    if (textWithoutBlock != nullptr)
+        *textWithoutBlock = library.empty() && !HoldsOnlyWhiteSpace(lines);
     return true;
 }
 
 bool CSmlFile::Save(const std::string& path, const std::list<SxFy_DATA>& library) const
 {
+    for (const SxFy_DATA& group : library) {
+        for (const SML_DATA& message : group.smlList) {
+            if (!ReadsBackSame(message))
+                return false;
+        }
+    }
     return WriteLines(path, FormatBlocks(library));
+}
+
+bool CSmlFile::ReadsBackSame(const SML_DATA& message) const
+{
+    std::list<std::string> lines;
+    AppendBlock(MakeBeginLine(message), message.smlText, lines);
+    const std::list<SML_DATA> read = ParseBlocks(lines);
+    SML_DATA expected = message;
+    expected.smlText = BodyAsRead(message.smlText);
+    return read.size() == 1 && read.front() == expected;
 }
 
 bool CSmlFile::ReadLines(const std::string& path, std::list<std::string>& lines) const
@@ -152,12 +208,8 @@ std::list<std::string> CSmlFile::FormatBlocks(const std::list<SxFy_DATA>& librar
 {
     std::list<std::string> lines;
     for (const SxFy_DATA& group : library) {
-        for (const SML_DATA& message : group.smlList) {
-            lines.push_back(MakeBeginLine(message));
-            lines.splice(lines.end(), SplitLines(message.smlText, true));
-            lines.emplace_back(kEndMark);
-            lines.emplace_back();
-        }
+        for (const SML_DATA& message : group.smlList)
+            AppendBlock(MakeBeginLine(message), message.smlText, lines);
     }
     return lines;
 }

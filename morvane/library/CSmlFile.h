@@ -19,12 +19,23 @@ class CSmlFile
 public:
     // Reads the file into `library`, grouped and ordered by stream and
     // function. False when the file cannot be read; `library` is then left
-    // as it was. A readable file without any valid block gives an empty one.
-    bool Load(const std::string& path, std::list<SxFy_DATA>& library) const;
+    // as it was. A readable file without any valid block gives an empty one;
+    // `textWithoutBlock`, when given, then tells whether the file held
+    // anything but white space (text that is no library, not an empty one).
+    bool Load(const std::string& path, std::list<SxFy_DATA>& library,
+              bool* textWithoutBlock = nullptr) const;
 
     // Writes the library to the file, replacing it as a whole: when this
-    // fails the file keeps its old content, and the result is false.
+    // fails the file keeps its old content, and the result is false. A
+    // library holding a message that would not read back as it is (see
+    // ReadsBackSame) is not written at all: false, the file untouched.
     bool Save(const std::string& path, const std::list<SxFy_DATA>& library) const;
+
+    // Whether the message's block reads back as the same message. Not so
+    // when a body line holds "#begin" or "#end": the reader takes such a
+    // line for the start or the end of a block. Line ends of the body count
+    // as CR LF, as they are written.
+    bool ReadsBackSame(const SML_DATA& message) const;
 
     // Every line of the file. A CR right before LF belongs to the line end;
     // an unterminated last line is still a line.

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -125,6 +126,14 @@ void CMainFrame::OnCommand(int id)
     default:
         break;
     }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    if (m_treeView->Commands().SaveModified())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void CMainFrame::MoveFocus(int step)

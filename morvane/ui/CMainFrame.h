@@ -45,6 +45,11 @@ public:
     QSplitter* Splitter() const { return m_splitter; }
     QSplitter* RightSplitter() const { return m_rightSplitter; }
 
+protected:
+    // Quitting asks first about a changed library; the answer may keep the
+    // window open.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void CreateMenu();
     void CreateKeys();

@@ -229,3 +229,8 @@ void CSxFyTreeView::ShowMessageBox(const std::string& text)
 {
     MorvaneMessageBox(window(), text);
 }
+
+CSaveChoice CSxFyTreeView::AskSaveChanges(const std::string& text)
+{
+    return MorvaneSaveQuestion(window(), text);
+}

@@ -41,6 +41,7 @@ public:
     bool RunAddDialog(SML_DATA* message) override;
     bool RunSettingsDialog(SECS_CONFIG_DATA* settings) override;
     void ShowMessageBox(const std::string& text) override;
+    CSaveChoice AskSaveChanges(const std::string& text) override;
 
     // CSxFyTreeListener
     void OnTreeRebuilt() override;

@@ -119,6 +119,52 @@ TEST(SmlFileSave, BareLineFeedsInABodyBecomeLines)
     EXPECT_EQ(ReadBytes(folder.File("b.sml")), ReadBytes(folder.File("a.sml")));
 }
 
+// The reader takes a line holding "#begin" or "#end" anywhere for a block
+// mark: a body with such a line would come back cut short, or not at all.
+TEST(SmlFileSave, AMessageThatWouldReadBackDifferentIsNeverWritten)
+{
+    struct Case
+    {
+        SML_DATA message;
+        bool same;
+    };
+    const std::vector<Case> cases = {
+        {Message("S1F1", "a", "no", "no", "L {A #end}"), false},
+        {Message("S1F1", "a", "no", "no", "L\r\n{A {x#endy}}\r\n"), false},
+        {Message("S1F1", "a", "no", "no", "#begin"), false},
+        {Message("S1F1", "a", "no", "no", "L {A #beginning}"), false},
+        {Message("S1F1", "a", "no", "no", "L\n{A #end}"), false},
+        {Message("S1F1", "a", "no", "no", "L {A #END} {A #Begin} {A # end} {A #en d}"), true},
+        {Message("S1F1", "to #end and #begin", "no", "no", "L"), true},
+        {Message("S1F1", "a", "#end", "#begin", "L"), true},
+        {Message("S1F1", "", "", "", ""), true},
+        {Message("S1F1", "lf", "no", "no", "L\n{A x}\r\n"), true},
+        {Message("S1F1", "a", "no", "no", "\r\n\r\n"), true},
+    };
+    TempFolder folder;
+    const std::string path = folder.File("library.sml");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.name + ": " + c.message.smlText);
+        EXPECT_EQ(CSmlFile().ReadsBackSame(c.message), c.same);
+        WriteBytes(path, "old");
+        const std::list<SxFy_DATA> library = {
+            {"S1F1", {Message("S1F1", "before"), c.message, Message("S1F1", "after")}}};
+        EXPECT_EQ(CSmlFile().Save(path, library), c.same);
+        if (!c.same) {
+            EXPECT_EQ(ReadBytes(path), "old") << "nothing written";
+            continue;
+        }
+        std::list<SxFy_DATA> loaded;
+        ASSERT_TRUE(CSmlFile().Load(path, loaded));
+        ASSERT_EQ(loaded.size(), 1u);
+        ASSERT_EQ(loaded.front().smlList.size(), 3u);
+        const SML_DATA& read = *std::next(loaded.front().smlList.begin());
+        EXPECT_EQ(read.name, c.message.name);
+        EXPECT_EQ(read.sxfy + read.autoFlag + read.replyFlag,
+                  c.message.sxfy + c.message.autoFlag + c.message.replyFlag);
+    }
+}
+
 TEST(SmlFileSave, EmptyLibraryGivesAnEmptyFile)
 {
     TempFolder folder;

@@ -151,6 +151,38 @@ TEST(SmlFileLoad, ReadableFileWithoutBlocksGivesAnEmptyLibrary)
     }
 }
 
+// An empty library from a file that held text is no library at all: the
+// caller is told, so that it can keep what it shows.
+TEST(SmlFileLoad, TellsTextWithoutABlockFromAnEmptyFile)
+{
+    TempFolder folder;
+    const std::string path = folder.File("some.sml");
+    struct Case
+    {
+        std::string bytes;
+        bool textWithoutBlock;
+    };
+    const std::vector<Case> cases = {
+        {"", false},
+        {"\r\n\r\n \t\v\f\n", false},
+        {"#begin S1F1 a no no\nL\n#end\n", false},
+        {"no blocks here\n#end\n", true},
+        {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), true},
+        {"\xa0", true},
+        {"#begin S1F1 a no\nL\n#end\n", true},
+        {"#begin S1F1 a no no\nL\n", true},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(path, c.bytes);
+        std::list<SxFy_DATA> library;
+        bool textWithoutBlock = !c.textWithoutBlock;
+        ASSERT_TRUE(CSmlFile().Load(path, library, &textWithoutBlock)) << c.bytes;
+        EXPECT_EQ(textWithoutBlock, c.textWithoutBlock) << c.bytes;
+        EXPECT_EQ(library.empty(), c.bytes.find("#end") == std::string::npos || c.textWithoutBlock)
+            << c.bytes;
+    }
+}
+
 TEST(SmlFileLines, ReadAndWriteLineEnds)
 {
     TempFolder folder;

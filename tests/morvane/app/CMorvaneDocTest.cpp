@@ -115,16 +115,25 @@ TEST(CMorvaneDoc, LibraryOperations)
              return d.GetGroup("S01F01") == SxFy_DATA{} && d.GetGroup("S9F9") == SxFy_DATA{};
          },
          true, "S1F1[a:no:no]"},
-        {"a message whose own sxfy differs from its group's text is not found",
-         {{"S1F1", {Message("S01F01", "a")}}},
+        {"a message loaded under another text of its numbers is found in its group",
+         {{"S1F1", {Message("S01F01", "a"), Message("S1F1", "b")}}},
          [](CMorvaneDoc& d) {
              d.SetNeedsReply(Message("S01F01", "a"), true);
-             d.SetAutoReply(Message("S01F01", "a"));
-             d.DeleteMessage(Message("S01F01", "a"));
-             d.UpdateMessage(Message("S01F01", "a", "auto"));
-             return true;
+             d.SetAutoReply(Message("S1F1", "a"));
+             d.UpdateMessage(Message("S01F01", "a", "auto", "reply", "<L>"));
+             return d.GetGroup("S1F1").smlList.front() ==
+                    Message("S01F01", "a", "auto", "reply", "<L>");
          },
-         true, "S1F1[a:no:no]"},
+         true, "S1F1[a:auto:reply b:no:no]"},
+        {"such a message can be deleted, and its name is taken in its group",
+         {{"S1F1", {Message("S01F01", "a"), Message("S1F1", "b")}}},
+         [](CMorvaneDoc& d) {
+             const bool added = d.AddMessage(Message("S1F01", "a"), false);
+             d.DeleteMessage(Message("S01F01", "a"));
+             d.DeleteMessage(Message("S1F2", "b"));
+             return added;
+         },
+         false, "S1F1[b:no:no]"},
         {"same name in two groups changes independently",
          {{"S1F1", {Message("S1F1", "a")}}, {"S1F2", {Message("S1F2", "a")}}},
          [](CMorvaneDoc& d) {
@@ -156,6 +165,56 @@ TEST(CMorvaneDoc, LibraryOperations)
     }
 }
 
+// The flag says whether the library differs from what was opened or saved:
+// only an operation that changes a stored text sets it.
+TEST(CMorvaneDoc, ModifiedFlag)
+{
+    ScopedFakeKest fake;
+    struct Case
+    {
+        const char* what;
+        std::function<void(CMorvaneDoc&)> operation;
+        bool modified;
+    };
+    const std::vector<Case> cases = {
+        {"add to a group", [](CMorvaneDoc& d) { d.AddMessage(Message("S1F13", "d"), false); }, true},
+        {"add a group", [](CMorvaneDoc& d) { d.AddMessage(Message("S2F1", "d"), false); }, true},
+        {"add a name that exists", [](CMorvaneDoc& d) { d.AddMessage(Message("S1F13", "a"), false); },
+         false},
+        {"overwrite with other fields",
+         [](CMorvaneDoc& d) { d.AddMessage(Message("S1F13", "a", "no", "no", "<L>"), true); }, true},
+        {"overwrite with the same fields",
+         [](CMorvaneDoc& d) { d.AddMessage(Message("S1F13", "a"), true); }, false},
+        {"delete", [](CMorvaneDoc& d) { d.DeleteMessage(Message("S1F13", "b")); }, true},
+        {"delete an unknown name", [](CMorvaneDoc& d) { d.DeleteMessage(Message("S1F13", "z")); },
+         false},
+        {"automatic reply", [](CMorvaneDoc& d) { d.SetAutoReply(Message("S1F13", "b")); }, true},
+        {"needs reply", [](CMorvaneDoc& d) { d.SetNeedsReply(Message("S1F13", "c"), true); }, true},
+        {"no reply on a message without it",
+         [](CMorvaneDoc& d) { d.SetNeedsReply(Message("S1F13", "c"), false); }, false},
+        {"an item edit",
+         [](CMorvaneDoc& d) { d.UpdateMessage(Message("S1F13", "a", "no", "no", "<U1 1>")); }, true},
+        {"an item edit that changes nothing",
+         [](CMorvaneDoc& d) { d.UpdateMessage(Message("S1F13", "a")); }, false},
+        {"replace",
+         [](CMorvaneDoc& d) { d.ReplaceMessage(Message("S1F13", "a"), Message("S1F13", "e")); },
+         true},
+    };
+    for (const Case& c : cases) {
+        CMorvaneDoc doc;
+        doc.SetSxFyList(ThreeInS1F13());
+        doc.SetNeedsReply(Message("S1F13", "a"), true);
+        doc.SetNeedsReply(Message("S1F13", "a"), false);
+        EXPECT_TRUE(doc.IsModified()) << "a flag set and cleared again is still a change";
+        doc.SetSxFyList(doc.GetSxFyList());
+        EXPECT_FALSE(doc.IsModified()) << "a library set anew is unchanged";
+        c.operation(doc);
+        EXPECT_EQ(doc.IsModified(), c.modified) << c.what;
+        doc.SetModifiedFlag(false);
+        EXPECT_FALSE(doc.IsModified());
+    }
+}
+
 TEST(CMorvaneDoc, StartsEmptyWithDefaultSettingsAndCreatesTheKestObject)
 {
     ScopedFakeKest fake;
@@ -164,6 +223,7 @@ TEST(CMorvaneDoc, StartsEmptyWithDefaultSettingsAndCreatesTheKestObject)
     EXPECT_EQ(doc.m_curSml, SML_DATA{});
     EXPECT_EQ(doc.m_config, SECS_CONFIG_DATA{});
     EXPECT_EQ(doc.m_config.port, 5555);
+    EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.GetHandle().Start({}, ""), 0) << "the fake stayed in place";
 }
 

@@ -14,6 +14,7 @@
 #include "RecordingView.h"
 #include "TempFolder.h"
 #include "WindowThread.h"
+#include "morvane/app/CItemEditor.h"
 #include "morvane/app/CSxFyTreeCommands.h"
 #include "morvane/app/KestBinding.h"
 #include "morvane/app/MorvaneIds.h"
@@ -57,6 +58,11 @@ struct ScriptedUi : CSxFyTreeUi
         return settingsOk;
     }
     void ShowMessageBox(const std::string& text) override { boxes.push_back(text); }
+    CSaveChoice AskSaveChanges(const std::string& text) override
+    {
+        questions.push_back(text);
+        return saveChoice;
+    }
 
     std::string openPath, savePath;
     SML_DATA added;
@@ -64,6 +70,8 @@ struct ScriptedUi : CSxFyTreeUi
     SECS_CONFIG_DATA shownSettings, newSettings;
     std::vector<CFileDialogSpec> specs;
     std::vector<std::string> boxes;
+    CSaveChoice saveChoice = CSaveChoice::Cancel;
+    std::vector<std::string> questions;
 };
 
 // The message tree's commands over a document with a fake Kest, and a view
@@ -82,8 +90,8 @@ protected:
     {
         const auto& groups = commands.Tree().Groups();
         for (int g = 0; g < static_cast<int>(groups.size()); ++g) {
-            for (int m = 0; m < static_cast<int>(groups[g].messages.size()); ++m) {
-                if (CSxFyTree::NameOfCaption(groups[g].messages[m]) == name) {
+            for (int m = 0; m < static_cast<int>(groups[g].names.size()); ++m) {
+                if (groups[g].names[m] == name) {
                     ASSERT_TRUE(commands.OnRClick({g, m}).has_value());
                     commands.OnCommand(command);
                     return;
@@ -99,6 +107,22 @@ protected:
         others.hints.clear();
     }
     std::vector<std::string> Captions(int group) { return commands.Tree().Groups()[group].messages; }
+    // Opens a library file of these bytes, as the user does.
+    void Open(const std::string& bytes)
+    {
+        WriteBytes(files.File("open.sml"), bytes);
+        ui.openPath = files.File("open.sml");
+        commands.OnOpenSml();
+        ui.openPath.clear();
+        others.hints.clear();
+    }
+    void RightClick(CTreeNodeRef node, int command)
+    {
+        ASSERT_TRUE(commands.OnRClick(node).has_value());
+        commands.OnCommand(command);
+    }
+
+    TempFolder files;  // the files a test opens and saves
 
     ScopedFakeKest fake;
     CMorvaneDoc doc;
@@ -381,7 +405,9 @@ TEST_F(Commands, EnableWritesItsLineOnceAndCloseAlways)
     doc.m_config.port = 6123;
     doc.UpdateAllViews(nullptr, ID_COMM_ENABLE);
     commands.OnCommEnable();
-    EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT), (std::vector<std::string>{"建立通讯"}));
+    // The second start fails: "建立通讯" stands once, the failure with its code.
+    EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT),
+              (std::vector<std::string>{"建立通讯", "启用通讯错误：39008"}));
     EXPECT_EQ(kest.Count("Start"), 2);
     EXPECT_EQ(kest.Count("SetParam"), 24);
     EXPECT_EQ(kest.Calls()[0].text, "6123");
@@ -394,7 +420,248 @@ TEST_F(Commands, EnableWritesItsLineOnceAndCloseAlways)
     commands.OnCommClose();
     doc.JoinCloseWorkers();
     EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT),
-              (std::vector<std::string>{"建立通讯", "关闭通讯", "关闭通讯"}));
+              (std::vector<std::string>{"建立通讯", "启用通讯错误：39008", "关闭通讯", "关闭通讯"}));
+}
+
+// A port in use, or a message handler that will not load: the log says so
+// with the code, as it does for a failed send.
+TEST_F(Commands, AFailedEnablingWritesItsCode)
+{
+    fake.kest.startResult = 27020;
+    commands.OnCommEnable();
+    EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT), std::vector<std::string>{"启用通讯错误：27020"});
+    fake.kest.startResult = 0;
+    commands.OnCommEnable();
+    EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT),
+              (std::vector<std::string>{"启用通讯错误：27020", "建立通讯"}))
+        << "a failed start can be tried again";
+
+    others.hints.clear();
+    ScopedMissingKestLibrary missing;
+    commands.OnCommEnable();
+    EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT), std::vector<std::string>{"启用通讯错误：55201"});
+}
+
+// Names that hold " <" or are empty, a name that looks like a mark, a
+// message whose begin line wrote its sxfy "S01F01": each node of the tree
+// shows, sends, edits, flags and deletes exactly its own stored message.
+TEST_F(Commands, EveryMessageTheTreeShowsCanBeShownSentEditedAndDeleted)
+{
+    Open("#begin S01F01 {a <b} reply no\nL {A one}\n#end\n\n"
+         "#begin S1F1 {} reply no\nL {A two}\n#end\n\n"
+         "#begin S1F1 { <R>} no no\nL {A three}\n#end\n\n"
+         "#begin S1F1 a no no\nL {A four}\n#end\n\n");
+    ASSERT_EQ(commands.Tree().Groups().size(), 1u);
+    ASSERT_EQ(Captions(0), (std::vector<std::string>{"a <b <R>", " <R>", " <R>", "a"}));
+    const std::list<SML_DATA> stored = doc.GetGroup("S1F1").smlList;
+    ASSERT_EQ(stored.size(), 4u);
+
+    int m = 0;
+    for (const SML_DATA& message : stored) {
+        SCOPED_TRACE("node " + std::to_string(m) + " \"" + message.name + "\"");
+        commands.OnClick({0, m});
+        EXPECT_EQ(doc.m_curSml, message);
+
+        const size_t before = fake.kest.Calls().size();
+        RightClick({0, m}, ID_MSG_SEND);
+        const std::vector<FakeKest::Call> calls = fake.kest.Calls();
+        ASSERT_EQ(calls.size(), before + 1);
+        EXPECT_EQ(calls.back().stream * 100 + calls.back().function, 101);
+        EXPECT_EQ(calls.back().text, message.smlText);
+        EXPECT_EQ(calls.back().wbitOrSystemBytes, message.NeedsReply() ? 1 : 0);
+        EXPECT_EQ(others.TextsOf(HINT_SEND_MSG).back(), "S1F1 " + message.name);
+
+        // An edit in the item editor lands on the stored message.
+        CItemEditor editor(doc);
+        editor.ShowItemText(doc.m_curSml.smlText);
+        ASSERT_TRUE(editor.RightClick(editor.Tree().Root()).addList);
+        ASSERT_TRUE(editor.AddList());
+        SML_DATA edited;
+        ASSERT_TRUE(commands.FindSml("S1F1", message.name, &edited));
+        EXPECT_EQ(edited.smlText, editor.Tree().SerializeTree());
+        EXPECT_NE(edited.smlText, message.smlText);
+        EXPECT_EQ(edited.sxfy, message.sxfy) << "the text of its begin line is kept";
+
+        RightClick({0, m}, message.NeedsReply() ? ID_MSG_NO_REPLY : ID_MSG_NEED_REPLY);
+        ASSERT_TRUE(commands.FindSml("S1F1", message.name, &edited));
+        EXPECT_NE(edited.NeedsReply(), message.NeedsReply());
+        ++m;
+    }
+    EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT), std::vector<std::string>{});
+
+    // Deleted from the last to the first, each removes its own node only.
+    for (m = 3; m >= 0; --m) {
+        RightClick({0, m}, ID_MSG_DELETE);
+        EXPECT_EQ(Captions(0).size(), static_cast<size_t>(m));
+        EXPECT_EQ(doc.GetGroup("S1F1").smlList.size(), static_cast<size_t>(m));
+    }
+}
+
+TEST_F(Commands, ACommandNeverSendsAMessageItDidNotFind)
+{
+    Load({{"S1F13", {Message("S1F13", "est", "no", "reply", "L")}}});
+    RightClick({0, 0}, ID_MSG_DELETE);
+    commands.OnCommand(ID_MSG_SEND);  // the message of the last right-click is gone
+    commands.m_strSelSxFy = "S1F13";
+    commands.m_strSelName = "nobody";
+    commands.OnSend();
+    EXPECT_EQ(fake.kest.Count("SendAsync"), 0);
+    EXPECT_TRUE(others.TextsOf(HINT_SEND_MSG).empty());
+}
+
+// The HSMS header keeps 7 bits of the stream and 8 of the function: a stored
+// message beyond them would go out as another message than the log shows.
+TEST_F(Commands, NumbersTheHeaderCannotCarryAreRefusedWithALogLine)
+{
+    Open("#begin S128F1 a no no\nL\n#end\n#begin S200F1 b reply no\nL\n#end\n"
+         "#begin S-1F1 c no no\nL\n#end\n#begin S1F256 d no no\nL\n#end\n"
+         "#begin S1F-2 e no no\nL\n#end\n#begin S127F255 f no no\nL\n#end\n"
+         "#begin S0F0 g no no\nL\n#end\n");
+    const auto& groups = commands.Tree().Groups();
+    for (int g = 0; g < static_cast<int>(groups.size()); ++g)
+        RightClick({g, 0}, ID_MSG_SEND);
+    EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT),
+              (std::vector<std::string>{"发送错误：S-1F1 的流号超出 0-127",
+                                        "发送错误：S1F-2 的功能号超出 0-255",
+                                        "发送错误：S1F256 的功能号超出 0-255",
+                                        "发送错误：S128F1 的流号超出 0-127",
+                                        "发送错误：S200F1 的流号超出 0-127"}));
+    EXPECT_EQ(others.TextsOf(HINT_SEND_MSG), (std::vector<std::string>{"S0F0 g", "S127F255 f"}));
+    EXPECT_EQ(fake.kest.Count("SendAsync"), 2);
+
+    // An automatic reply to function 255 would be function 256.
+    Load({{"S1F256", {Message("S1F256", "too far", "auto")}},
+          {"S127F2", {Message("S127F2", "last stream", "auto")}}});
+    commands.OnReceiveMessage("1 255 1 7 h {}");
+    commands.OnReceiveMessage("127 1 1 8 h {}");
+    EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT),
+              std::vector<std::string>{"答复错误：S1F256 的功能号超出 0-255"});
+    EXPECT_EQ(others.TextsOf(HINT_SEND_MSG), std::vector<std::string>{"S127F2 last stream"});
+    EXPECT_EQ(fake.kest.Count("SendReply"), 1);
+}
+
+// The message a line holding "#begin" or "#end" would read back as another:
+// nothing is written, and the box names each such message.
+TEST_F(Commands, SaveNamesTheMessagesAFileCannotHoldAndWritesNothing)
+{
+    const std::string path = files.File("saved.sml");
+    WriteBytes(path, "old\r\n");
+    Load({{"S1F1", {Message("S1F1", "fine", "no", "reply", "L {A x}"),
+                    Message("S1F1", "ends", "no", "no", "L {A {#end}}")}},
+          {"S2F41", {Message("S02F041", "\xC4\xE3 starts", "no", "no", "L\r\n{A {#beginning}}")}}});
+    doc.SetModifiedFlag(true);
+    ui.savePath = path;
+    commands.OnSaveSml();
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0],
+              "无法保存消息库：以下消息的数据有一行含有“#begin”或“#end”，存入文件后读回会不同。"
+              "请修改这些消息后再保存。\nS1F1 \"ends\"\nS2F41 \"\xC4\xE3 starts\"");
+    EXPECT_TRUE(ui.specs.empty()) << "no file is chosen for a save that cannot be made";
+    EXPECT_EQ(ReadBytes(path), "old\r\n");
+    EXPECT_TRUE(doc.IsModified());
+
+    doc.UpdateMessage(Message("S1F1", "ends", "no", "no", "L {A end}"));
+    doc.UpdateMessage(Message("S02F041", "\xC4\xE3 starts", "no", "no", "L {A begin}"));
+    commands.OnSaveSml();
+    EXPECT_EQ(ui.boxes.size(), 1u);
+    std::list<SxFy_DATA> reread;
+    ASSERT_TRUE(CSmlFile().Load(path, reread));
+    EXPECT_EQ(reread, doc.GetSxFyList());
+    EXPECT_FALSE(doc.IsModified()) << "saved";
+
+    SxFy_DATA many{"S1F1", {}};
+    for (int i = 0; i < 25; ++i)
+        many.smlList.push_back(Message("S1F1", std::to_string(i), "no", "no", "#end"));
+    const std::string text = CSxFyTreeCommands::UnstorableText({many});
+    EXPECT_NE(text.find("S1F1 \"19\"\n……共 25 条"), std::string::npos) << text;
+    EXPECT_EQ(text.find("S1F1 \"20\""), std::string::npos) << text;
+    EXPECT_EQ(CSxFyTreeCommands::UnstorableText(doc.GetSxFyList()), "");
+}
+
+// Text that holds no block is no library: the box names the file and the
+// library shown stays. An empty file (or one of white space) is an empty
+// library.
+TEST_F(Commands, AFileWithoutAReadableBlockIsNamedAndChangesNothing)
+{
+    Load({{"S2F1", {Message("S2F1", "kept")}}});
+    doc.m_curSml = Message("S2F1", "kept");
+    const std::string path = files.File("not.sml");
+    for (const std::string& bytes : {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18),
+                                    std::string("no blocks here\n#end\n"),
+                                    std::string("#begin S1F1 a no\nL\n#end\n")}) {
+        WriteBytes(path, bytes);
+        ui.openPath = path;
+        ui.boxes.clear();
+        commands.OnOpenSml();
+        ASSERT_EQ(ui.boxes.size(), 1u) << bytes;
+        EXPECT_EQ(ui.boxes[0], "无法打开消息库文件：" + path + "\n文件中没有可读取的消息");
+        EXPECT_EQ(Captions(0), std::vector<std::string>{"kept"});
+        EXPECT_EQ(doc.m_curSml.name, "kept");
+        EXPECT_TRUE(others.hints.empty());
+    }
+    ui.boxes.clear();
+    for (const char* bytes : {"", "\r\n \t\n\n"}) {
+        Load({{"S2F1", {Message("S2F1", "kept")}}});
+        WriteBytes(path, bytes);
+        commands.OnOpenSml();
+        EXPECT_TRUE(doc.GetSxFyList().empty());
+        EXPECT_TRUE(commands.Tree().Groups().empty());
+    }
+    EXPECT_TRUE(ui.boxes.empty());
+}
+
+// Opening another library after a change asks first: yes saves, no
+// discards, cancel keeps the library as it is.
+TEST_F(Commands, OpeningAnotherLibraryAsksAboutTheChanges)
+{
+    const std::string other = files.File("other.sml");
+    WriteBytes(other, "#begin S6F11 report no no\nL\n#end\n");
+    auto openOther = [&] {
+        ui.openPath = other;
+        commands.OnOpenSml();
+    };
+    Load({{"S1F1", {Message("S1F1", "a")}}});
+    openOther();
+    EXPECT_TRUE(ui.questions.empty()) << "an unchanged library goes without a word";
+    EXPECT_EQ(commands.Tree().Groups()[0].sxfy, "S6F11");
+
+    Load({{"S1F1", {Message("S1F1", "a")}}});
+    RightClick({0, 0}, ID_MSG_NEED_REPLY);
+    ui.saveChoice = CSaveChoice::Cancel;
+    openOther();
+    EXPECT_EQ(ui.questions, std::vector<std::string>{"是否保存对消息库的更改？"});
+    EXPECT_EQ(Captions(0), std::vector<std::string>{"a <R>"}) << "cancel keeps the library";
+    EXPECT_TRUE(doc.IsModified());
+
+    ui.openPath = files.File("missing.sml");
+    commands.OnOpenSml();
+    EXPECT_EQ(ui.questions.size(), 1u) << "a file that cannot be read replaces nothing: no question";
+
+    ui.saveChoice = CSaveChoice::Save;
+    ui.savePath = "";  // the save dialog is cancelled
+    openOther();
+    EXPECT_EQ(ui.questions.size(), 2u);
+    EXPECT_EQ(Captions(0), std::vector<std::string>{"a <R>"}) << "not saved, so not discarded";
+
+    ui.savePath = files.File("saved.sml");
+    openOther();
+    EXPECT_EQ(ui.questions.size(), 3u);
+    EXPECT_EQ(commands.Tree().Groups()[0].sxfy, "S6F11");
+    EXPECT_FALSE(doc.IsModified());
+    std::list<SxFy_DATA> saved;
+    ASSERT_TRUE(CSmlFile().Load(ui.savePath, saved));
+    EXPECT_EQ(saved.front().smlList.front().replyFlag, "reply") << "the change was saved";
+
+    ui.added = Message("S1F3", "new", "", "", "");
+    commands.OnAddMessage();
+    ui.saveChoice = CSaveChoice::Discard;
+    ui.openPath = other;
+    commands.OnOpenSml();
+    EXPECT_EQ(ui.questions.size(), 4u);
+    EXPECT_EQ(commands.Tree().Groups().size(), 1u) << "the change was discarded";
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(commands.SaveModified()) << "nothing left to ask about";
+    EXPECT_EQ(ui.questions.size(), 4u);
 }
 
 }  // namespace

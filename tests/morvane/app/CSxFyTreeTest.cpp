@@ -42,25 +42,34 @@ TEST(CSxFyTree, Captions)
               (std::vector<std::string>{"x", "first <A>", "second"}));
 }
 
-TEST(CSxFyTree, CaptionsReadBack)
+// A node reads back the stored message it stands for, whatever its caption
+// looks like: names with " <" or " - ", empty names, names that look like a
+// mark, and messages loaded under another way of writing their sxfy.
+TEST(CSxFyTree, MessageNodesReadBackTheirStoredMessage)
 {
-    const std::vector<std::pair<std::string, std::string>> groups = {
-        {"S1F13 - Establish Communications Request", "S1F13"},
-        {"S99F1 - ", "S99F1"},
-        {" - x", " - x"},
-        {"S1F1", "S1F1"},
-        {"S1F1 - a - b", "S1F1"},
+    const std::list<SxFy_DATA> library = {
+        {"S1F1",
+         {Message("S01F01", "loaded as S01F01", "no", "reply"), Message("S1F1", "a <b", "no", "reply"),
+          Message("S1F1", ""), Message("S1F1", " <R>"), Message("S1F1", "", "no", "reply")}},
+        {"S1F2", {Message("S1F2", "x - y <A>", "auto"), Message("S1F2", " - ")}},
     };
-    for (const auto& [caption, sxfy] : groups)
-        EXPECT_EQ(CSxFyTree::SxFyOfCaption(caption), sxfy) << caption;
-    const std::vector<std::pair<std::string, std::string>> names = {
-        {"name <R>", "name"}, {"name <A>", "name"}, {"name", "name"},
-        {" <R>", " <R>"},     {"a <b <A>", "a"},    {"a<R>", "a<R>"},
-    };
-    for (const auto& [caption, name] : names)
-        EXPECT_EQ(CSxFyTree::NameOfCaption(caption), name) << caption;
-    EXPECT_TRUE(CSxFyTree::HasGroupMarker("S1F1 - "));
-    EXPECT_FALSE(CSxFyTree::HasGroupMarker(" - S1F1"));
+    CSxFyTree tree;
+    tree.RebuildTree(library);
+    EXPECT_EQ(tree.Groups()[0].messages,
+              (std::vector<std::string>{"loaded as S01F01 <R>", "a <b <R>", "", " <R>", " <R>"}))
+        << "the captions stay as they were";
+    int g = 0;
+    for (const SxFy_DATA& group : library) {
+        int m = 0;
+        for (const SML_DATA& message : group.smlList) {
+            std::string sxfy = "?", name = "?";
+            ASSERT_TRUE(tree.ReadMessage({g, m}, &sxfy, &name)) << message.name;
+            EXPECT_EQ(sxfy, group.sxfy) << message.name;
+            EXPECT_EQ(name, message.name) << "node " << g << ":" << m;
+            ++m;
+        }
+        ++g;
+    }
 }
 
 TEST(CSxFyTree, RebuildOpensGroupsAndSelectsTheLastMessage)
@@ -100,11 +109,12 @@ TEST(CSxFyTree, RemovesOnlyTheNodeOfThatName)
     tree.RebuildTree({{"S1F14", {Message("S1F14", "ab", "auto"), Message("S1F14", "a")}},
                       {"S2F1", {Message("S2F1", "a")}}});
     tree.SetListener(&listener);
-    tree.RemoveMessageNode(Message("S1F14", "a"));
+    tree.RemoveMessageNode("S1F14", "a");
     EXPECT_EQ(tree.Groups()[0].messages, std::vector<std::string>{"ab <A>"});
-    tree.RemoveMessageNode(Message("S1F14", "ab"));
-    tree.RemoveMessageNode(Message("S1F14", "zz"));
-    tree.RemoveMessageNode(Message("S1F1", "a"));
+    EXPECT_EQ(tree.Groups()[0].names, std::vector<std::string>{"ab"});
+    tree.RemoveMessageNode("S1F14", "ab");
+    tree.RemoveMessageNode("S1F14", "zz");
+    tree.RemoveMessageNode("S1F1", "a");
     EXPECT_EQ(tree.Groups().size(), 2u) << "the group node stays";
     EXPECT_TRUE(tree.Groups()[0].messages.empty());
     EXPECT_EQ(tree.Groups()[1].messages, std::vector<std::string>{"a"});

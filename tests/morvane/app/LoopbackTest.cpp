@@ -12,6 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "FreePort.h"
 #include "WindowThread.h"
 #include "morvane/app/CSxFyTreeCommands.h"
@@ -163,6 +167,7 @@ public:
         bool RunAddDialog(SML_DATA*) override { return false; }
         bool RunSettingsDialog(SECS_CONFIG_DATA*) override { return false; }
         void ShowMessageBox(const std::string&) override {}
+        CSaveChoice AskSaveChanges(const std::string&) override { return CSaveChoice::Cancel; }
     } ui;
     WindowThread window;
     CCallbackBridge bridge{[this](CCallbackBridge::Task task) { window.Post(std::move(task)); },
@@ -238,6 +243,27 @@ TEST(Loopback, ClosingDuringABurstEndsAndEnablingAgainWorks)
     Peer again(port);
     ASSERT_TRUE(again.WaitSelected());
     ExpectAnsweredWithTheReceivedSystemBytes(again);
+}
+
+// Another program listens on the port: the enabling fails, and the log says
+// so with the transport's code, as it does for a failed send.
+TEST(Loopback, EnablingOnAPortInUseWritesTheCode)
+{
+    const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(holder, 1), 0);
+    ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    {
+        Simulator simulator(ntohs(address.sin_port));
+        simulator.Command(ID_COMM_ENABLE);
+        EXPECT_EQ(simulator.traffic.Lines(), std::vector<std::string>{"启用通讯错误：27020"});
+    }
+    ::close(holder);
 }
 
 }  // namespace

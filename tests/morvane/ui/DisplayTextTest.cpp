@@ -1,7 +1,9 @@
 // Texts are bytes: shown as UTF-8, and as GBK when they are not UTF-8.
 #include <gtest/gtest.h>
 
+#include "UiTestHelpers.h"
 #include "morvane/ui/DisplayText.h"
+#include "morvane/ui/MessageBoxes.h"
 
 namespace {
 
@@ -12,6 +14,18 @@ TEST(DisplayText, Utf8ThenGbk)
     EXPECT_EQ(DisplayText(""), QString());
     EXPECT_EQ(CoreText(QString::fromUtf8("名称")), "\xe5\x90\x8d\xe7\xa7\xb0");
     EXPECT_EQ(DisplayLines("<L[1]\r\n\t<A[1] x >\r\n>"), QStringLiteral("<L[1]\n\t<A[1] x >\n>"));
+}
+
+// A box that names a GBK message among UTF-8 text shows both: each line is
+// read on its own.
+TEST(DisplayText, AMessageBoxReadsEachLineOnItsOwn)
+{
+    const std::vector<QString> texts = CaptureMessageBoxes([] {
+        MorvaneMessageBox(nullptr, std::string("\xe6\x97\xa0\xe6\xb3\x95\xe4\xbf\x9d\xe5\xad\x98\n"
+                                               "S1F1 \"\xc4\xe3\xba\xc3\"\nS2F1 \"\xe4\xbd\xa0\""));
+    });
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0], QString::fromUtf8("无法保存\nS1F1 \"你好\"\nS2F1 \"你\""));
 }
 
 }  // namespace

@@ -3,19 +3,25 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
 #include "ModalWatch.h"
+#include "UiTestHelpers.h"
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/app/MorvaneIds.h"
+#include "morvane/library/CSmlFile.h"
 #include "morvane/ui/CAboutDlg.h"
 #include "morvane/ui/CLogEditView.h"
 #include "morvane/ui/CMainFrame.h"
@@ -185,6 +191,67 @@ TEST_F(MainFrameTest, EditKeysActInTheLogPane)
     EXPECT_TRUE(log->toPlainText().endsWith(copied));
     QTest::keyClick(log, Qt::Key_Z, Qt::ControlModifier);  // undo the paste
     EXPECT_FALSE(log->toPlainText().endsWith(copied + copied));
+}
+
+// Quitting after the library changed asks whether to save it: cancel keeps
+// the window, yes saves before it closes, no closes without saving. An
+// unchanged library closes without a word.
+TEST_F(MainFrameTest, QuittingAChangedLibraryAsksFirst)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("quit.sml"));
+    CMorvaneDoc& document = *m_app.Document();
+    QString answer;  // the text of the button to click
+    QStringList questions, buttons;
+    ModalWatch watch([&](QWidget* window) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
+            ChooseFile(dialog, path);
+            return;
+        }
+        auto* box = qobject_cast<QMessageBox*>(window);
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Morvane"));
+        questions << box->text();
+        buttons.clear();
+        for (QAbstractButton* button : box->buttons()) {
+            buttons << button->text();
+            if (button->text() == answer)
+                button->click();
+        }
+    });
+    auto quit = [&](const char* button) {
+        answer = QString::fromUtf8(button);
+        m_frame->show();
+        m_frame->OnCommand(ID_APP_EXIT);
+        return !m_frame->isVisible();
+    };
+
+    EXPECT_TRUE(quit(""));
+    EXPECT_TRUE(questions.isEmpty()) << "an unchanged library closes without a word";
+
+    document.AddMessage(SML_DATA{"S1F1", "changed", "", "L", "reply"}, false);
+    EXPECT_FALSE(quit("取消"));
+    ASSERT_EQ(questions, QStringList{QString::fromUtf8("是否保存对消息库的更改？")});
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("取消"), QString::fromUtf8("否(&N)"),
+                                    QString::fromUtf8("是(&Y)")}));
+    EXPECT_FALSE(QFile::exists(path));
+
+    EXPECT_TRUE(quit("是(&Y)"));
+    EXPECT_EQ(questions.size(), 2);
+    std::list<SxFy_DATA> saved;
+    ASSERT_TRUE(CSmlFile().Load(path.toStdString(), saved));
+    EXPECT_EQ(saved, document.GetSxFyList());
+    EXPECT_TRUE(quit("")) << "saved: nothing left to ask about";
+    EXPECT_EQ(questions.size(), 2);
+
+    document.DeleteMessage(SML_DATA{"S1F1", "changed", "", "", ""});
+    EXPECT_TRUE(quit("否(&N)"));
+    EXPECT_EQ(questions.size(), 3);
+    ASSERT_TRUE(CSmlFile().Load(path.toStdString(), saved));
+    EXPECT_EQ(saved.front().smlList.size(), 1u) << "the file was left as it was";
+    EXPECT_FALSE(watch.TimedOut());
 }
 
 TEST_F(MainFrameTest, AboutBox)

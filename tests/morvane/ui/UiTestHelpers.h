@@ -60,5 +60,6 @@ class QFileDialog;
 // Types a path into a file dialog's name field and presses its OK button.
 void ChooseFile(QFileDialog* dialog, const QString& path);
 
-// The path of a file of the test data folder.
+// The path of a file of the project's samples folder (samples/ at the top of
+// the source tree): the tests read the library shipped for users.
 std::string TestDataPath(const char* name);
