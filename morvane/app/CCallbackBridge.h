@@ -14,9 +14,8 @@
 // handler is waited for) and drops every later event. A handler posted
 // before Shut that the window thread runs afterwards does nothing.
 //
-// Threads: Call from any thread; Shut from any thread, normally the window
-// thread before it waits for engine threads (closing the window, releasing
-// Kest at exit). The post function runs on the calling thread and must only
+// Threads: Call and Post from any thread; Shut from any thread, normally the
+// window thread before it waits for engine threads (CCommLifetime::ShutDown). The post function runs on the calling thread and must only
 // queue the task for the window thread. m_state's lock guards the shut flag
 // and every call's progress; it is never held while a handler runs. Queued
 // tasks own what they use, so they may run after the bridge is gone.
@@ -34,6 +33,9 @@ public:
     // Runs `handler` on the window thread and returns once it has run. False
     // when it did not run because the bridge is (or became) shut.
     bool Call(const Task& handler);
+    // Queues `task` for the window thread and returns at once; false when the
+    // bridge is shut. A task the window thread reaches after Shut does nothing.
+    bool Post(Task task);
 
     void Shut();
     bool IsShut() const;

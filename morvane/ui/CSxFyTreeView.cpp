@@ -46,9 +46,9 @@ bool RunFileDialog(QWidget* parent, const CFileDialogSpec& spec, QFileDialog::Ac
 
 }  // namespace
 
-CSxFyTreeView::CSxFyTreeView(CMorvaneDoc& document, CCallbackBridge& bridge, QWidget* parent)
+CSxFyTreeView::CSxFyTreeView(CMorvaneDoc& document, QWidget* parent)
     : CContextMenuTree(parent)
-    , m_commands(document, *this, bridge)
+    , m_commands(document, *this)
 {
     ApplyTreeStyle(this);
     m_commands.Tree().SetListener(this);

@@ -6,7 +6,6 @@
 #include "morvane/app/CSxFyTreeUi.h"
 #include "morvane/ui/ContextMenuTree.h"
 
-class CCallbackBridge;
 class CMorvaneDoc;
 
 // The message tree, the left pane: one node per group of stored messages and
@@ -21,7 +20,7 @@ class CSxFyTreeView : public CContextMenuTree,
     Q_OBJECT
 
 public:
-    CSxFyTreeView(CMorvaneDoc& document, CCallbackBridge& bridge, QWidget* parent = nullptr);
+    explicit CSxFyTreeView(CMorvaneDoc& document, QWidget* parent = nullptr);
     ~CSxFyTreeView() override;
 
     void OnInitialUpdate();

@@ -125,10 +125,9 @@ protected:
     TempFolder files;  // the files a test opens and saves
 
     ScopedFakeKest fake;
-    CMorvaneDoc doc;
+    CMorvaneDoc doc{DropWindowTask};
     ScriptedUi ui;
-    CCallbackBridge bridge{[](CCallbackBridge::Task) {}, std::this_thread::get_id()};
-    CSxFyTreeCommands commands{doc, ui, bridge};
+    CSxFyTreeCommands commands{doc, ui};
     RecordingView others;
 };
 
@@ -415,10 +414,8 @@ TEST_F(Commands, EnableWritesItsLineOnceAndCloseAlways)
     EXPECT_EQ(kest.stateUser, commands.Window());
 
     doc.UpdateAllViews(nullptr, ID_COMM_CLOSE);
-    doc.JoinCloseWorkers();
-    EXPECT_EQ(kest.Count("Release"), 1);
+    EXPECT_TRUE(kest.WaitForCount("Release", 1));
     commands.OnCommClose();
-    doc.JoinCloseWorkers();
     EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT),
               (std::vector<std::string>{"建立通讯", "启用通讯错误：39008", "关闭通讯", "关闭通讯"}));
 }
@@ -685,22 +682,19 @@ TEST(CommandsLifetime, AReleaseStillRunningNeverReachesAWindowThatIsGone)
                 state("whenever_State", nullptr, name, stateUser);
         }
     } kest;
-    CMorvaneDoc doc;
+    CMorvaneDoc doc{DropWindowTask};
     InstallKest(&kest);
     ScriptedUi ui;
-    CCallbackBridge bridge{[](CCallbackBridge::Task) {}, std::this_thread::get_id()};
     RecordingView others;
-    auto commands = std::make_unique<CSxFyTreeCommands>(doc, ui, bridge);
+    auto commands = std::make_unique<CSxFyTreeCommands>(doc, ui);
     doc.AddView(commands.get());
     doc.AddView(&others);
     commands->OnCommEnable();
-    commands->OnCommClose();
-    for (int i = 0; i < 10000 && g_kestSlot.Current() != nullptr; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the worker has it
+    commands->OnCommClose();  // a close worker has the object now
     doc.RemoveView(commands.get());
     commands.reset();  // waits for the close worker; its late state is dropped
     EXPECT_EQ(kest.Count("Release"), 1);
-    EXPECT_TRUE(bridge.IsShut());
+    EXPECT_TRUE(doc.Comm().Bridge().IsShut());
     EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT), (std::vector<std::string>{"建立通讯", "关闭通讯"}));
     EXPECT_TRUE(others.TextsOf(HINT_COMM_STATE).empty());
 }
@@ -741,16 +735,23 @@ struct CommandsOnAWindowThread
     {
         InstallKest(first);
         window.Run([&] {
-            commands = std::make_unique<CSxFyTreeCommands>(doc, ui, bridge);
-            doc.AddView(commands.get());
-            doc.AddView(&others);
+            doc = std::make_unique<CMorvaneDoc>([this](CCallbackBridge::Task task) {
+                window.Post(std::move(task));
+                std::lock_guard guard(m_mutex);
+                ++m_posts;
+                m_posted.notify_all();
+            });
+            commands = std::make_unique<CSxFyTreeCommands>(*doc, ui);
+            doc->AddView(commands.get());
+            doc->AddView(&others);
         });
     }
     ~CommandsOnAWindowThread()
     {
         window.Run([&] {
-            doc.RemoveView(commands.get());
+            doc->RemoveView(commands.get());
             commands.reset();
+            doc.reset();
         });
     }
     void Command(int id)
@@ -763,29 +764,34 @@ struct CommandsOnAWindowThread
         window.Run([&] { lines = others.TextsOf(HINT_LOG_TEXT); });
         return lines;
     }
-    bool WaitUntilClosed()
+    // Waits until `count` tasks in all have been handed to the window thread
+    // through the bridge (a close's end is one); they run in turn after every
+    // task already queued there.
+    bool WaitForPosts(int count)
     {
-        for (int i = 0; i < 30000; ++i) {
-            bool running = true;
-            window.Run([&] { running = doc.CloseRunning(); });
-            if (!running)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        std::unique_lock lock(m_mutex);
+        return m_posted.wait_for(lock, std::chrono::seconds(30), [&] { return m_posts >= count; });
+    }
+    // Waits until the ends of that many closes have been handed over and
+    // handled.
+    bool WaitUntilClosed(int closes)
+    {
+        if (!WaitForPosts(closes))
+            return false;
+        window.Run([] {});
+        return true;
     }
 
     WindowThread window;
-    CMorvaneDoc doc;
     ScriptedUi ui;
-    std::atomic<int> posts{0};  // tasks handed to the window thread through the bridge
-    CCallbackBridge bridge{[this](CCallbackBridge::Task task) {
-                               ++posts;
-                               window.Post(std::move(task));
-                           },
-                           window.Id()};
+    std::unique_ptr<CMorvaneDoc> doc;
     std::unique_ptr<CSxFyTreeCommands> commands;
     RecordingView others;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_posted;
+    int m_posts = 0;
 };
 
 // Enabled, closed, and enabled again at once while the old object still
@@ -817,7 +823,7 @@ TEST_F(CommandsClose, AnEnablingWhileTheReleaseRunsStartsOnceItIsDone)
     EXPECT_EQ(simulator->Lines(), (std::vector<std::string>{"建立通讯", "关闭通讯"}));
 
     old.LetGo();
-    ASSERT_TRUE(simulator->WaitUntilClosed());
+    ASSERT_TRUE(simulator->WaitUntilClosed(1));
     EXPECT_EQ(old.Count("Start"), 1);
     EXPECT_EQ(next.Count("Start"), 1);
     EXPECT_EQ(next.receiveUser, simulator->commands->Window());
@@ -829,9 +835,9 @@ TEST_F(CommandsClose, ACloseBeforeTheReleaseEndsCancelsTheWaitingEnabling)
 {
     EnableCloseEnable();
     InstallKest(&next);
-    simulator->Command(ID_COMM_CLOSE);
+    simulator->Command(ID_COMM_CLOSE);  // closes `next` as well
     old.LetGo();
-    ASSERT_TRUE(simulator->WaitUntilClosed());
+    ASSERT_TRUE(simulator->WaitUntilClosed(2));
     EXPECT_EQ(next.Count("Start"), 0);
     EXPECT_EQ(simulator->Lines(),
               (std::vector<std::string>{"建立通讯", "关闭通讯", "关闭通讯"}));
@@ -842,16 +848,12 @@ TEST_F(CommandsClose, ACloseBeforeTheReleaseEndsCancelsTheWaitingEnabling)
 TEST_F(CommandsClose, ACloseJustAfterTheReleaseStillCancelsTheEnablingOnItsWay)
 {
     EnableCloseEnable();
-    const int posts = simulator->posts.load();
-    simulator->window.Post([&] {
-        for (int i = 0; i < 10000 && simulator->posts.load() == posts; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
+    // The window thread is held until the release's end is on its way to it.
+    simulator->window.Post([&] { EXPECT_TRUE(simulator->WaitForPosts(1)); });
     simulator->window.Post([&] { simulator->commands->OnCommand(ID_COMM_CLOSE); });
     simulator->window.Post([&] { InstallKest(&next); });
     old.LetGo();
-    ASSERT_TRUE(simulator->WaitUntilClosed());
-    EXPECT_GT(simulator->posts.load(), posts) << "the enabling was not handed over";
+    ASSERT_TRUE(simulator->WaitUntilClosed(1));
     EXPECT_EQ(next.Count("Start"), 0);
     EXPECT_EQ(simulator->Lines(),
               (std::vector<std::string>{"建立通讯", "关闭通讯", "关闭通讯"}));
