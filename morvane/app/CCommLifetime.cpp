@@ -5,7 +5,6 @@
 #include "morvane/app/CKestHandle.h"
 #include "morvane/app/KestBinding.h"
 #include "platform/Thread.h"
-#include "runtime/vAutoLock.h"
 
 CCommLifetime::CCommLifetime(CCallbackBridge::PostFunction post, std::thread::id windowThread)
     : m_bridge(std::move(post), windowThread)
@@ -67,6 +66,5 @@ void CCommLifetime::ShutDown()
     for (std::thread& worker : m_closes)
         platform::JoinThread(worker);
     m_closes.clear();
-    vAutoLock guard(g_kestLock);
     g_importManage.Unload();
 }

@@ -18,9 +18,11 @@
 // communication. Its operations never notify the views; callers raise the
 // hints themselves through UpdateAllViews.
 //
-// Window thread only (the thread that makes it). The constructor creates the
-// Kest interface object; the destructor ends communication (Comm().ShutDown:
-// the bridge is shut before anything waits for Kest's threads).
+// Window thread only (the thread that makes it). No lock of its own; its
+// Kest handle's calls go through the slot's (CKestInterfaceSlot). The
+// constructor creates the Kest interface object; the destructor ends
+// communication (Comm().ShutDown: the bridge is shut before anything waits
+// for Kest's threads).
 class CMorvaneDoc
 {
 public:

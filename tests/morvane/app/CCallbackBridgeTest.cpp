@@ -354,7 +354,7 @@ TEST(KestRelease, WaitsForCallsInProgressWithoutHoldingTheLock)
         std::this_thread::sleep_for(1ms);
 
     EXPECT_EQ(CKestHandle().SendAsync(1, 1, false, ""), KEST_ERR_NO_INTERFACE);
-    CKestHandle().Create();  // would hang if the release held g_kestLock
+    CKestHandle().Create();  // would hang if the release held the slot's lock
     EXPECT_EQ(releaser.wait_for(50ms), std::future_status::timeout);
     EXPECT_EQ(kest.Count("Release"), 0) << "the object is whole while a call uses it";
 

@@ -8,7 +8,6 @@
 #include "FakeKest.h"
 #include "morvane/app/CKestHandle.h"
 #include "morvane/app/KestBinding.h"
-#include "runtime/vAutoLock.h"
 
 namespace {
 
@@ -135,7 +134,6 @@ TEST(KestHandle, CreateWithTheRealLibraryMakesOneObjectAndKeepsIt)
     EXPECT_NE(handle.SendAsync(1, 1, false, ""), KEST_ERR_NO_INTERFACE);
     handle.Release();
     EXPECT_EQ(g_kestSlot.Current(), nullptr);
-    vAutoLock guard(g_kestLock);
     g_importManage.Unload();
 }
 
