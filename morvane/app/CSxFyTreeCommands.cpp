@@ -133,22 +133,22 @@ bool CSxFyTreeCommands::FindSml(const std::string& sxfy, const std::string& name
 
 // ---- library commands -------------------------------------------------------
 
-CFileDialogSpec CSxFyTreeCommands::OpenDialogSpec()
+CFileDialogSetup CSxFyTreeCommands::OpenDialogSetup()
 {
-    return CFileDialogSpec{"sml", "*.sml", "*.sml", true, false};
+    return CFileDialogSetup{"sml", "*.sml", "*.sml", true, false};
 }
 
 // The same extension as the open dialog's, so that a library saved without a
 // typed extension can be opened again.
-CFileDialogSpec CSxFyTreeCommands::SaveDialogSpec()
+CFileDialogSetup CSxFyTreeCommands::SaveDialogSetup()
 {
-    return CFileDialogSpec{"sml", "", "*.sml", false, true};
+    return CFileDialogSetup{"sml", "", "*.sml", false, true};
 }
 
 void CSxFyTreeCommands::OnOpenSml()
 {
     std::string path;
-    if (!m_ui.AskOpenPath(OpenDialogSpec(), &path))
+    if (!m_ui.AskOpenPath(OpenDialogSetup(), &path))
         return;
     std::list<SxFy_DATA> library;
     bool textWithoutBlock = false;
@@ -181,7 +181,7 @@ bool CSxFyTreeCommands::SaveLibrary()
         return false;
     }
     std::string path;
-    if (!m_ui.AskSavePath(SaveDialogSpec(), &path))
+    if (!m_ui.AskSavePath(SaveDialogSetup(), &path))
         return false;
     if (!CSmlFile().Save(path, library)) {
         m_ui.ShowMessageBox("无法保存消息库文件：" + path + "\n" + WriteProblemText(path));

@@ -61,7 +61,7 @@ public:
     void OnClick(CTreeNodeRef node);
     // A right click: the menu to show (on every node and on empty space).
     std::optional<CContextMenu> OnRClick(CTreeNodeRef node);
-    // A command of menu 311 or one of the five main commands.
+    // A command of the context menu or one of the five main commands.
     void OnCommand(int id);
 
     // Library commands. Opening another library first asks, through
@@ -110,8 +110,8 @@ public:
     static bool ParseReceived(const char* messageList, RECV_MSG_DATA* record);
     // The connection state code of a state name; 0 for an unknown one.
     static int StateCode(const char* stateName);
-    static CFileDialogSpec OpenDialogSpec();
-    static CFileDialogSpec SaveDialogSpec();
+    static CFileDialogSetup OpenDialogSetup();
+    static CFileDialogSetup SaveDialogSetup();
     // Empty when a message of these numbers goes out as the log shows it:
     // the HSMS header keeps 7 bits of the stream and 8 of the function.
     // Otherwise why not, for the log: "S200F1 的流号超出 0-127".

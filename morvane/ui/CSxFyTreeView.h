@@ -35,8 +35,8 @@ public:
     void OnClick(const QPoint& viewportPoint);
 
     // CSxFyTreeUi
-    bool AskOpenPath(const CFileDialogSpec& spec, std::string* path) override;
-    bool AskSavePath(const CFileDialogSpec& spec, std::string* path) override;
+    bool AskOpenPath(const CFileDialogSetup& setup, std::string* path) override;
+    bool AskSavePath(const CFileDialogSetup& setup, std::string* path) override;
     bool RunAddDialog(SML_DATA* message) override;
     bool RunSettingsDialog(SECS_CONFIG_DATA* settings) override;
     void ShowMessageBox(const std::string& text) override;

@@ -134,7 +134,7 @@ TEST(CCallbackBridge, PostQueuesWithoutWaitingAndShutDropsWhatIsStillQueued)
     EXPECT_EQ(ranOn.size(), 2u) << "a task queued before the shut does nothing after it";
 }
 
-// Records the window messages that reach the message tree.
+// Records the events that reach the message tree.
 struct RecordingSink : CSecsMessageSink
 {
     void OnSecsMessage(int message, const void*, const void* param2) override

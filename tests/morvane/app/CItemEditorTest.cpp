@@ -91,7 +91,7 @@ TEST_F(ItemEditorTest, MenuStatesFollowTheNodeHit)
     EXPECT_EQ(editor.HitNode(), kNoItemNode);
 }
 
-// Menu 315: its items in order, each in the state of its flag.
+// The context menu: its items in order, each in the state of its flag.
 TEST(ItemMenu, ItemsInOrderEachInTheStateOfItsFlag)
 {
     const CContextMenu menu = ItemMenu(Menu(true, false, true));

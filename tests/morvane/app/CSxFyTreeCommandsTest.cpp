@@ -33,15 +33,15 @@ SML_DATA Message(std::string sxfy, std::string name, std::string autoFlag = "no"
 // Answers the commands' questions as a test scripts them.
 struct ScriptedUi : CSxFyTreeUi
 {
-    bool AskOpenPath(const CFileDialogSpec& spec, std::string* path) override
+    bool AskOpenPath(const CFileDialogSetup& setup, std::string* path) override
     {
-        specs.push_back(spec);
+        setups.push_back(setup);
         *path = openPath;
         return !openPath.empty();
     }
-    bool AskSavePath(const CFileDialogSpec& spec, std::string* path) override
+    bool AskSavePath(const CFileDialogSetup& setup, std::string* path) override
     {
-        specs.push_back(spec);
+        setups.push_back(setup);
         *path = savePath;
         return !savePath.empty();
     }
@@ -68,7 +68,7 @@ struct ScriptedUi : CSxFyTreeUi
     SML_DATA added;
     bool settingsOk = false;
     SECS_CONFIG_DATA shownSettings, newSettings;
-    std::vector<CFileDialogSpec> specs;
+    std::vector<CFileDialogSetup> setups;
     std::vector<std::string> boxes;
     CSaveChoice saveChoice = CSaveChoice::Cancel;
     std::vector<std::string> questions;
@@ -177,9 +177,9 @@ TEST_F(Commands, OpenReplacesTheLibraryAndClearsTheItemEditor)
     ui.openPath = path;
     doc.UpdateAllViews(nullptr, ID_SML_OPEN);
 
-    ASSERT_EQ(ui.specs.size(), 1u);
-    EXPECT_EQ(ui.specs[0].defaultExtension, "sml");
-    EXPECT_EQ(ui.specs[0].initialName, "*.sml");
+    ASSERT_EQ(ui.setups.size(), 1u);
+    EXPECT_EQ(ui.setups[0].defaultExtension, "sml");
+    EXPECT_EQ(ui.setups[0].initialName, "*.sml");
     EXPECT_EQ(doc.m_curSml, SML_DATA{});
     ASSERT_EQ(commands.Tree().Groups().size(), 1u);
     EXPECT_EQ(Captions(0), std::vector<std::string>{"Ack <A>"});
@@ -219,10 +219,10 @@ TEST_F(Commands, SaveUsesTheSmlExtensionAndReportsAFailure)
     Load({{"S1F1", {Message("S1F1", "a", "no", "reply", "L")}}});
     ui.savePath = folder.File("saved.sml");
     commands.OnSaveSml();
-    ASSERT_EQ(ui.specs.size(), 1u);
-    EXPECT_EQ(ui.specs[0].defaultExtension, "sml");
-    EXPECT_EQ(ui.specs[0].filter, "*.sml");
-    EXPECT_TRUE(ui.specs[0].confirmOverwrite);
+    ASSERT_EQ(ui.setups.size(), 1u);
+    EXPECT_EQ(ui.setups[0].defaultExtension, "sml");
+    EXPECT_EQ(ui.setups[0].filter, "*.sml");
+    EXPECT_TRUE(ui.setups[0].confirmOverwrite);
     EXPECT_TRUE(ui.boxes.empty());
     std::list<SxFy_DATA> reread;
     EXPECT_TRUE(CSmlFile().Load(ui.savePath, reread));
@@ -553,7 +553,7 @@ TEST_F(Commands, SaveNamesTheMessagesAFileCannotHoldAndWritesNothing)
     EXPECT_EQ(ui.boxes[0],
               "无法保存消息库：以下消息的数据有一行含有“#begin”或“#end”，存入文件后读回会不同。"
               "请修改这些消息后再保存。\nS1F1 \"ends\"\nS2F41 \"\xC4\xE3 starts\"");
-    EXPECT_TRUE(ui.specs.empty()) << "no file is chosen for a save that cannot be made";
+    EXPECT_TRUE(ui.setups.empty()) << "no file is chosen for a save that cannot be made";
     EXPECT_EQ(ReadBytes(path), "old\r\n");
     EXPECT_TRUE(doc.IsModified());
 

@@ -175,8 +175,8 @@ public:
 
     struct NoUi : CSxFyTreeUi
     {
-        bool AskOpenPath(const CFileDialogSpec&, std::string*) override { return false; }
-        bool AskSavePath(const CFileDialogSpec&, std::string*) override { return false; }
+        bool AskOpenPath(const CFileDialogSetup&, std::string*) override { return false; }
+        bool AskSavePath(const CFileDialogSetup&, std::string*) override { return false; }
         bool RunAddDialog(SML_DATA*) override { return false; }
         bool RunSettingsDialog(SECS_CONFIG_DATA*) override { return false; }
         void ShowMessageBox(const std::string&) override {}

@@ -1,5 +1,5 @@
-// The item editor pane: menu 315 and its states on a list node, a value node
-// and an empty tree; its commands through the item value dialog.
+// The item editor pane: its context menu and its states on a list node, a
+// value node and an empty tree; its commands through the item value dialog.
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
