@@ -807,6 +807,15 @@ protected:
         simulator->Command(ID_COMM_CLOSE);
         simulator->Command(ID_COMM_ENABLE);
     }
+    // Once the ends of that many closes were handled: the enabling that
+    // waited never ran.
+    void ExpectTheEnablingCancelled(int closes)
+    {
+        ASSERT_TRUE(simulator->WaitUntilClosed(closes));
+        EXPECT_EQ(next.Count("Start"), 0);
+        EXPECT_EQ(simulator->Lines(),
+                  (std::vector<std::string>{"建立通讯", "关闭通讯", "关闭通讯"}));
+    }
 
     ScopedMissingKestLibrary missing;
     HeldReleaseKest old;
@@ -837,10 +846,7 @@ TEST_F(CommandsClose, ACloseBeforeTheReleaseEndsCancelsTheWaitingEnabling)
     InstallKest(&next);
     simulator->Command(ID_COMM_CLOSE);  // closes `next` as well
     old.LetGo();
-    ASSERT_TRUE(simulator->WaitUntilClosed(2));
-    EXPECT_EQ(next.Count("Start"), 0);
-    EXPECT_EQ(simulator->Lines(),
-              (std::vector<std::string>{"建立通讯", "关闭通讯", "关闭通讯"}));
+    ExpectTheEnablingCancelled(2);
 }
 
 // The release has ended and the enabling is on its way to the window thread
@@ -853,10 +859,7 @@ TEST_F(CommandsClose, ACloseJustAfterTheReleaseStillCancelsTheEnablingOnItsWay)
     simulator->window.Post([&] { simulator->commands->OnCommand(ID_COMM_CLOSE); });
     simulator->window.Post([&] { InstallKest(&next); });
     old.LetGo();
-    ASSERT_TRUE(simulator->WaitUntilClosed(1));
-    EXPECT_EQ(next.Count("Start"), 0);
-    EXPECT_EQ(simulator->Lines(),
-              (std::vector<std::string>{"建立通讯", "关闭通讯", "关闭通讯"}));
+    ExpectTheEnablingCancelled(1);
 }
 
 TEST_F(CommandsClose, TheWindowGoingAwayDropsAWaitingEnabling)
