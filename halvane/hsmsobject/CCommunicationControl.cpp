@@ -112,7 +112,7 @@ void CCommunicationControl::Initialise()
     m_param.SetPendingCheck([this](uint32_t systemBytes) {
         return m_transactions.IsPending(systemBytes);
     });
-    m_transactions.NewConnection(m_nConnection.load(), false);
+    m_transactions.NewConnection(m_nConnection.load(), CTransactionTable::Link::Unknown);
 }
 
 CCommunicationControl::~CCommunicationControl()
@@ -200,7 +200,7 @@ void CCommunicationControl::Release()
 
 void CCommunicationControl::EndTransactions()
 {
-    m_transactions.NewConnection(m_nConnection.fetch_add(1) + 1, true);
+    m_transactions.NewConnection(m_nConnection.fetch_add(1) + 1, CTransactionTable::Link::Down);
 }
 
 // ---------------------------------------------------------------- send path
@@ -376,7 +376,8 @@ void CCommunicationControl::OnCommState(const char* eventName, const void* text,
 {
     const uint64_t connection = m_nConnection.fetch_add(1) + 1;
     const bool connected = stateName != nullptr && std::strcmp(stateName, "state_Connect") == 0;
-    m_transactions.NewConnection(connection, !connected);
+    m_transactions.NewConnection(
+        connection, connected ? CTransactionTable::Link::Up : CTransactionTable::Link::Down);
     OnState(eventName, static_cast<const char*>(text), stateName);
 }
 
