@@ -127,6 +127,11 @@ int64_t CCommunicationControl::Reserved(int)
     return 0;
 }
 
+bool CCommunicationControl::OnArrival(const HSMS_HEADER&, uint64_t)
+{
+    return true;
+}
+
 void CCommunicationControl::Dispatch(HSMS_HEADER, const void*, int) {}
 
 void CCommunicationControl::OnState(const char*, const char*, const char*) {}
@@ -350,6 +355,8 @@ void CCommunicationControl::OnReceive(const void* header, const void* body, int 
         return;
     if (length < 0)
         length = 0;
+    // Idle time is time without a received frame, whatever becomes of it.
+    m_param.m_nIdleTime.store(0);
     HSMS_HEADER received;
     std::memcpy(&received, header, kHeaderLength);
     const uint64_t connection = m_nConnection.load();
@@ -368,7 +375,8 @@ void CCommunicationControl::OnReceive(const void* header, const void* body, int 
             break;
         }
     }
-    m_dispatcher.Push(std::move(frame), connection);
+    if (OnArrival(received, connection))
+        m_dispatcher.Push(std::move(frame), connection);
 }
 
 void CCommunicationControl::OnCommState(const char* eventName, const void* text,
