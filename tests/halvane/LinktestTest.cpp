@@ -74,8 +74,7 @@ TEST(Linktest, MessagesWaitingForASlowCallbackCountAsReceived)
     // A longer period than the others: a loaded machine may pause the
     // sending loop below for a while.
     auto* engine = new CHsmsOusideInterface(new FakeTransport(wire), LinktestTiming{50, 1000});
-    engine->RegisterCallback("whenever_Receive", HoldingEvent, &held);
-    engine->RegisterCallback("whenever_State", HoldingEvent, &held);
+    held.Register(engine);
     ASSERT_EQ(engine->Start(), 0);
     wire->State("state_Connect");
     wire->Receive(ControlHeader(STYPE_SELECT_REQ, 1));

@@ -11,7 +11,7 @@
 
 #include "platform/TickCount.h"
 #include "tests/halvane/support/AnsweringEngine.h"
-#include "tests/halvane/support/HeldCallback.h"
+#include "tests/halvane/support/HeldEngine.h"
 #include "tests/halvane/support/ScriptedPeer.h"
 #include "tests/halvane/support/TestEngine.h"
 
@@ -104,35 +104,17 @@ TEST(ScriptedPeer, SelectReqAndFirstMessageInOneSegmentAreNeverRejected)
     }
 }
 
-// Entries of the user's callbacks in a timeline, without "state_Listen".
-std::vector<std::string> Heard(FakeWire& log)
-{
-    std::vector<std::string> heard;
-    for (const std::string& entry : log.Timeline()) {
-        if (entry != "state state_Listen")
-            heard.push_back(entry);
-    }
-    return heard;
-}
-
 // A callback that takes long holds up no answer: while "whenever_Receive"
 // is held, the peer's control requests are answered at once and its data
 // messages are taken or rejected as they arrive; the user then hears
 // everything in the order it happened.
 TEST(ScriptedPeer, ControlRequestsAreAnsweredWhileACallbackIsHeld)
 {
-    auto log = std::make_shared<FakeWire>();
-    HeldCallback held(log.get(), "recv S1F1 ");
-    RealEngine e(false);
-    e.engine->RegisterCallback("whenever_Receive", HoldingEvent, &held);
-    e.engine->RegisterCallback("whenever_State", HoldingEvent, &held);
-    const int port = e.StartPassiveOnFreePort();
-    ASSERT_GT(port, 0);
+    HeldEngine slow("recv S1F1 ");
+    ASSERT_GT(slow.port, 0);
+    HeldCallback& held = slow.held;
     ScriptedPeer peer;
-    ASSERT_TRUE(peer.Connect(port, 10000));
-    ASSERT_TRUE(peer.Send(Frame("FF FF 00 00 00 01 00 00 00 01")));
-    const auto selectRsp = peer.Read(10000);
-    ASSERT_TRUE(selectRsp.has_value());
+    ASSERT_TRUE(peer.ConnectAndSelect(slow.port, 1));
     ASSERT_TRUE(peer.Send(Frame("00 00 01 01 00 00 00 00 00 02")));  // S1F1, held
     ASSERT_TRUE(held.WaitHeld(10000));
 
@@ -163,11 +145,11 @@ TEST(ScriptedPeer, ControlRequestsAreAnsweredWhileACallbackIsHeld)
     ASSERT_TRUE(peer.Send(Frame("00 00 01 05 00 00 00 00 00 08")));  // taken: selected again
 
     held.LetGo();
-    ASSERT_GE(log->WaitContains("recv S1F5", 10000), 0);
+    ASSERT_GE(slow.log->WaitContains("recv S1F5", 10000), 0);
     const std::vector<std::string> expect = {
         "state state_Connect", "state state_Select", "recv S1F1 W0 sb=2 dev=0",
         "state state_Select",  "recv S1F5 W0 sb=8 dev=0"};
-    EXPECT_EQ(Heard(*log), expect);
+    EXPECT_EQ(slow.Heard(), expect);
     EXPECT_EQ(held.overlaps.load(), 0);
 }
 

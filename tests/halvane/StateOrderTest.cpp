@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/TickCount.h"
-#include "tests/halvane/support/HeldCallback.h"
+#include "tests/halvane/support/HeldEngine.h"
 #include "tests/halvane/support/ScriptedPeer.h"
 #include "tests/halvane/support/TestEngine.h"
 
@@ -71,22 +71,16 @@ TEST(StateOrder, PeerDroppingRightAfterSelectRspNeverSeesSelectAfterDisconnect)
 // once, and the user hears every state afterwards, one at a time, in order.
 TEST(StateOrder, ASlowSelectCallbackHoldsUpNoTransportThread)
 {
-    auto log = std::make_shared<FakeWire>();
-    HeldCallback held(log.get(), "state state_Select");
-    RealEngine e(false);
-    e.engine->RegisterCallback("whenever_Receive", HoldingEvent, &held);
-    e.engine->RegisterCallback("whenever_State", HoldingEvent, &held);
-    const int port = e.StartPassiveOnFreePort();
-    ASSERT_GT(port, 0);
+    HeldEngine slow("state state_Select");
+    ASSERT_GT(slow.port, 0);
+    HeldCallback& held = slow.held;
     {
         ScriptedPeer first;
-        ASSERT_TRUE(first.Connect(port, 10000));
-        ASSERT_TRUE(first.Send(Frame("FF FF 00 00 00 01 00 00 00 01")));
-        ASSERT_TRUE(first.Read(10000).has_value());
+        ASSERT_TRUE(first.ConnectAndSelect(slow.port, 1));
         ASSERT_TRUE(held.WaitHeld(10000));
     }
     ScriptedPeer second;
-    ASSERT_TRUE(second.Connect(port, 10000));
+    ASSERT_TRUE(second.Connect(slow.port, 10000));
     const uint64_t start = platform::TickCount();
     ASSERT_TRUE(second.Send(Frame("FF FF 00 00 00 01 00 00 00 02")));
     const auto selectRsp = second.Read(10000);
@@ -99,11 +93,7 @@ TEST(StateOrder, ASlowSelectCallbackHoldsUpNoTransportThread)
     std::vector<std::string> states;
     for (int i = 0; i < 1000 && states.size() < 5; ++i) {
         std::this_thread::sleep_for(10ms);
-        states.clear();
-        for (const auto& entry : log->Timeline()) {
-            if (entry != "state state_Listen")
-                states.push_back(entry);
-        }
+        states = slow.Heard();
     }
     const std::vector<std::string> expect = {"state state_Connect", "state state_Select",
                                              "state state_Disconnect", "state state_Connect",

@@ -17,3 +17,9 @@ extern "C" int HoldingEvent(const char* eventName, const void* param1, int len1,
     h->inside.fetch_sub(1);
     return 0;
 }
+
+void HeldCallback::Register(CHalvaneExport* engine)
+{
+    engine->RegisterCallback("whenever_Receive", HoldingEvent, this);
+    engine->RegisterCallback("whenever_State", HoldingEvent, this);
+}

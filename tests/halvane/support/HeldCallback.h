@@ -3,6 +3,7 @@
 #include <atomic>
 #include <string>
 
+#include "halvane/CHalvaneExport.h"
 #include "platform/Event.h"
 #include "tests/halvane/support/FakeTransport.h"
 
@@ -10,8 +11,7 @@
 // timeline as RecordEvent does, and holds the first event whose entry starts
 // with holdOn until the test lets it go (at most kHoldMs, so that a failed
 // test still ends). It also counts callbacks that ran at the same time.
-// Register it with the HeldCallback as user pointer; declare it before the
-// engine, whose release still calls it.
+// Declare it before the engine, whose release still calls it.
 struct HeldCallback {
     static constexpr int kHoldMs = 30000;
 
@@ -20,6 +20,8 @@ struct HeldCallback {
     {
     }
 
+    // Registers HoldingEvent for both events, with this as user pointer.
+    void Register(CHalvaneExport* engine);
     // Waits until the held event has begun.
     bool WaitHeld(int timeoutMs) { return entered.Wait(timeoutMs); }
     // True while the held event is still held.
