@@ -3,8 +3,9 @@
 // bytes are zero), the rest is the body.
 //
 // An illegal body gives no text. A legal body's text is what Kest hands to
-// the simulator: the encoder must take it back (one round may round floats
-// to six decimals, after which encoding is stable), the message list text
+// the simulator: the encoder must take it back (one round may lose what the
+// text does not carry, a NaN's payload for one, after which encoding is
+// stable), the message list text
 // carries it unchanged as its sixth element, and the SML converter reads it.
 
 #include <algorithm>

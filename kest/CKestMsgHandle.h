@@ -17,7 +17,9 @@
 //
 // Threads: the operations run on the caller's thread; OnEngineEvent on the
 // engine's dispatcher (data messages, "state_Select") and on the transport's
-// threads or the releasing thread (other states), several at a time. The
+// threads or the releasing thread (other states; a state that came while
+// another was being heard arrives on the thread that reported that one),
+// several at a time. The
 // settings those threads read may change meanwhile: m_nDeviceID is an
 // atomic; m_settingsLock guards m_strTcpAddress, m_nPort and
 // m_strConnection. m_callbacks has its own lock. No lock is held while a

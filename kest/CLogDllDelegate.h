@@ -14,7 +14,7 @@
 //
 // Threads: traces come from the user's thread (sends), the engine's
 // dispatcher (received messages, "state_Select") and the transport's threads
-// (other states), several at a time. m_lock serialises loading and
+// (other states, now and then on the dispatcher too), several at a time. m_lock serialises loading and
 // resolving; m_bValid is set (release) only after the entry points are
 // stored, and nothing changes them afterwards, so a reader that sees it set
 // (acquire) calls them without the lock. The enable flag is an atomic.

@@ -112,7 +112,7 @@ void CCommunicationControl::Initialise()
     m_param.SetPendingCheck([this](uint32_t systemBytes) {
         return m_transactions.IsPending(systemBytes);
     });
-    m_transactions.NewConnection(m_nConnection.load(), false);
+    m_transactions.NewConnection(m_nConnection.load(), CTransactionTable::Link::Unknown);
 }
 
 CCommunicationControl::~CCommunicationControl()
@@ -125,6 +125,11 @@ CCommunicationControl::~CCommunicationControl()
 int64_t CCommunicationControl::Reserved(int)
 {
     return 0;
+}
+
+bool CCommunicationControl::OnArrival(const HSMS_HEADER&, uint64_t)
+{
+    return true;
 }
 
 void CCommunicationControl::Dispatch(HSMS_HEADER, const void*, int) {}
@@ -200,7 +205,7 @@ void CCommunicationControl::Release()
 
 void CCommunicationControl::EndTransactions()
 {
-    m_transactions.NewConnection(m_nConnection.fetch_add(1) + 1, true);
+    m_transactions.NewConnection(m_nConnection.fetch_add(1) + 1, CTransactionTable::Link::Down);
 }
 
 // ---------------------------------------------------------------- send path
@@ -350,6 +355,8 @@ void CCommunicationControl::OnReceive(const void* header, const void* body, int 
         return;
     if (length < 0)
         length = 0;
+    // Idle time is time without a received frame, whatever becomes of it.
+    m_param.m_nIdleTime.store(0);
     HSMS_HEADER received;
     std::memcpy(&received, header, kHeaderLength);
     const uint64_t connection = m_nConnection.load();
@@ -368,7 +375,8 @@ void CCommunicationControl::OnReceive(const void* header, const void* body, int 
             break;
         }
     }
-    m_dispatcher.Push(std::move(frame), connection);
+    if (OnArrival(received, connection))
+        m_dispatcher.Push(std::move(frame), connection);
 }
 
 void CCommunicationControl::OnCommState(const char* eventName, const void* text,
@@ -376,7 +384,8 @@ void CCommunicationControl::OnCommState(const char* eventName, const void* text,
 {
     const uint64_t connection = m_nConnection.fetch_add(1) + 1;
     const bool connected = stateName != nullptr && std::strcmp(stateName, "state_Connect") == 0;
-    m_transactions.NewConnection(connection, !connected);
+    m_transactions.NewConnection(
+        connection, connected ? CTransactionTable::Link::Up : CTransactionTable::Link::Down);
     OnState(eventName, static_cast<const char*>(text), stateName);
 }
 

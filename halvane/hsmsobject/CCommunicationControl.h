@@ -22,9 +22,11 @@
 //
 // Threads:
 // - user threads: Start, SetParam, RegisterCallback, sends, Release;
-// - Communication's receive thread: OnReceive; its threads and the releasing
-//   thread: OnCommState. A synchronous send on the receive thread (from a
-//   state callback) fails at once: only that thread could read its reply;
+// - Communication's receive thread: OnReceive, and with it OnArrival and the
+//   sends that answer control messages at once; its threads and the
+//   releasing thread: OnCommState. A synchronous send on the receive thread
+//   (from a state callback) fails at once: only that thread could read its
+//   reply;
 // - the dispatcher thread (at most one at a time): Dispatch;
 // - the process timer's thread sets the timeout events of transactions;
 // - the session layer's linktest thread sends.
@@ -51,7 +53,12 @@ public:
 
     virtual ~CCommunicationControl();
     virtual int64_t Reserved(int);
-    // Hooks of the session layer.
+    // Hooks of the session layer. OnArrival runs on the receive thread for
+    // every received frame but the replies to synchronous sends, in arrival
+    // order, and handles what needs no user callback at once; it returns true
+    // when the frame must still be dispatched. Dispatch runs on the
+    // dispatcher for those frames, in the same order.
+    virtual bool OnArrival(const HSMS_HEADER& header, uint64_t connection);
     virtual void Dispatch(HSMS_HEADER header, const void* body, int length);
     virtual void OnState(const char* eventName, const char* text, const char* stateName);
 

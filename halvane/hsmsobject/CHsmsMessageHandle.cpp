@@ -48,12 +48,6 @@ void CHsmsMessageHandle::CallCallback(const char* name, const void* param1, int 
     }
 }
 
-void CHsmsMessageHandle::ReportState(std::string stateName)
-{
-    CallCallback("whenever_State", nullptr, 0, stateName.c_str(),
-                 static_cast<int>(stateName.size()));
-}
-
 void CHsmsMessageHandle::EnableLinktest(bool on)
 {
     if (on)
@@ -64,22 +58,20 @@ void CHsmsMessageHandle::EnableLinktest(bool on)
 
 // ---------------------------------------------------------------- received frames
 
-void CHsmsMessageHandle::Dispatch(HSMS_HEADER header, const void* body, int length)
+bool CHsmsMessageHandle::OnArrival(const HSMS_HEADER& header, uint64_t connection)
 {
-    m_param.m_nIdleTime.store(0);
+    // Nothing may escape into the receive thread; a frame whose handling
+    // failed (no memory for a response) is simply done.
     try {
         switch (header.sType) {
         case STYPE_DATA:
-            OnDataMessage(header, body, length);
-            break;
+            return OnDataArrival(header);
         case STYPE_SELECT_REQ:
-            OnSelectReq(header);
-            break;
+            return OnSelectReq(header, connection);
         case STYPE_SELECT_RSP:
-            OnSelectRsp(header);
-            break;
+            return OnSelectRsp(header, connection);
         case STYPE_DESELECT_REQ:
-            OnDeselectReq(header);
+            OnDeselectReq(header, connection);
             break;
         case STYPE_DESELECT_RSP:
             OnDeselectRsp(header);
@@ -98,12 +90,26 @@ void CHsmsMessageHandle::Dispatch(HSMS_HEADER header, const void* body, int leng
         }
     } catch (...) {
     }
+    return false;
 }
 
-bool CHsmsMessageHandle::Select()
+// Only the frames OnArrival passed on come here: taken data messages, and
+// the Select.req or Select.rsp of each select.
+void CHsmsMessageHandle::Dispatch(HSMS_HEADER header, const void* body, int length)
+{
+    try {
+        if (header.sType == STYPE_DATA)
+            OnDataMessage(header, body, length);
+        else if (header.sType == STYPE_SELECT_REQ || header.sType == STYPE_SELECT_RSP)
+            ReportSelect();
+    } catch (...) {
+    }
+}
+
+bool CHsmsMessageHandle::Select(uint64_t connection)
 {
     std::lock_guard<std::mutex> guard(m_sessionLock);
-    if (DispatchedConnection() != CurrentConnection())
+    if (connection != CurrentConnection())
         return false;
     m_param.m_bSelected.store(1);
     EnableLinktest(true);
@@ -117,47 +123,51 @@ void CHsmsMessageHandle::DropSession()
     m_param.m_bSelected.store(0);
 }
 
+bool CHsmsMessageHandle::OnDataArrival(HSMS_HEADER header)
+{
+    if (m_param.m_bSelected.load() == 1)
+        return true;
+    SendPlain(MakeRejectReq(header, REJECT_NOT_SELECTED), EmptyBody());
+    return false;
+}
+
+// The message was taken while the session was selected: a Deselect.req
+// behind it does not take it back.
 void CHsmsMessageHandle::OnDataMessage(HSMS_HEADER header, const void* body, int length)
 {
-    if (m_param.m_bSelected.load() != 1) {
-        SendPlain(MakeRejectReq(header, REJECT_NOT_SELECTED), EmptyBody());
-        return;
-    }
     const HSMS_MSG_HEAD head = MakeMsgHead(header);
     CallCallback("whenever_Receive", &head, static_cast<int>(sizeof(head)), body, length);
 }
 
 // The flag is set before the response leaves, so a data message that the
 // peer sends right behind its Select.req is never rejected.
-void CHsmsMessageHandle::OnSelectReq(HSMS_HEADER header)
+bool CHsmsMessageHandle::OnSelectReq(HSMS_HEADER header, uint64_t connection)
 {
-    if (!Select())
-        return;
+    if (!Select(connection))
+        return false;
     SendPlain(MakeSelectRsp(header, 0), EmptyBody());
-    ReportSelect();
+    return true;
 }
 
-void CHsmsMessageHandle::OnSelectRsp(HSMS_HEADER header)
+bool CHsmsMessageHandle::OnSelectRsp(HSMS_HEADER header, uint64_t connection)
 {
-    if (header.headerByte3 != 0 || !Select())
-        return;
-    ReportSelect();
+    return header.headerByte3 == 0 && Select(connection);
 }
 
+// A connection's end is counted before its state is handed in, so this
+// "state_Select" is heard before that state or not at all.
 void CHsmsMessageHandle::ReportSelect()
 {
-    std::lock_guard<std::recursive_mutex> guard(m_stateLock);
-    if (DispatchedConnection() != CurrentConnection())
-        return;
-    ReportState("state_Select");
+    const uint64_t connection = DispatchedConnection();
+    m_stateReports.ReportWhen([&] { return connection == CurrentConnection(); }, "state_Select");
 }
 
-void CHsmsMessageHandle::OnDeselectReq(HSMS_HEADER header)
+void CHsmsMessageHandle::OnDeselectReq(HSMS_HEADER header, uint64_t connection)
 {
     HSMS_HEADER response;
     {
         std::lock_guard<std::mutex> guard(m_sessionLock);
-        if (DispatchedConnection() != CurrentConnection())
+        if (connection != CurrentConnection())
             return;
         if (m_param.m_bSelected.load() == 1) {
             m_param.m_bSelected.store(0);
@@ -191,19 +201,19 @@ void CHsmsMessageHandle::ReservedHook() {}
 
 // ---------------------------------------------------------------- transport states
 
+// The selected flag and the linktest change at once; the user hears the
+// state in turn after those handed in before it.
 void CHsmsMessageHandle::OnState(const char*, const char* text, const char* stateName)
 {
-    const std::string name = stateName == nullptr ? std::string() : std::string(stateName);
+    std::string name = stateName == nullptr ? std::string() : std::string(stateName);
     if (name == "state_Connect") {
         // The active side selects; the passive side waits for the peer.
         if (!m_param.m_bPassiveMode.load())
             SendWithTimer(MakeSelectReq(m_param.NextSystemBytes()), EmptyBody());
-    }
-    std::lock_guard<std::recursive_mutex> guard(m_stateLock);
-    if (name != "state_Connect")
+    } else {
         DropSession();
-    CallCallback("whenever_State", text, text == nullptr ? 0 : static_cast<int>(std::strlen(text)),
-                 name.c_str(), static_cast<int>(name.size()));
+    }
+    m_stateReports.Report(text, std::move(name));
 }
 
 int64_t CHsmsMessageHandle::SendSeparate()

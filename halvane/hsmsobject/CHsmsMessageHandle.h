@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
 
 #include "halvane/hsmsobject/CCommunicationControl.h"
+#include "halvane/hsmsobject/CStateReports.h"
 
 // How often the linktest thread counts idle time, and after how much idle
 // time it sends a Linktest.req. Fixed in the library; tests shorten it.
@@ -18,30 +20,37 @@ struct LinktestTiming {
 // hands data messages to "whenever_Receive" while selected and every state to
 // "whenever_State", and runs the linktest thread.
 //
-// Threads: Dispatch and the On*Req/Rsp handlers run on the dispatcher (one at
-// a time, in arrival order); OnState on the transport's threads or the
-// releasing thread; LinktestThread on its own thread. m_sessionLock makes
-// each change of the selected flag and of linktest enabling one step with the
-// check that the frame still belongs to the current connection; it is never
-// held while sending or calling back. m_stateLock makes each report of a
-// state to the user one step with the check that its connection is still
-// the current one, so the user hears the states of one connection in the
-// order they happened: never "state_Select" after the "state_Disconnect" of
-// its connection. It is held while the state callback runs (never while a
-// frame is read); a synchronous send there returns at once when the
-// connection ends. The selected flag and the idle time are atomics in
-// m_param.
+// Threads: OnArrival and the On*Req/Rsp handlers run on the receive thread
+// in arrival order: control messages are answered there at once, and each
+// data message is taken or rejected by the selected flag as it arrives, so a
+// slow callback holds up no answer. Dispatch runs on the dispatcher (one at
+// a time, in arrival order) for what the user hears: the data messages taken
+// and the "state_Select" of each select. OnState runs on the transport's
+// threads or the releasing thread; LinktestThread on its own thread.
+// m_sessionLock makes each change of the selected flag and of linktest
+// enabling one step with the check that the frame still belongs to the
+// current connection; it is never held while sending or calling back.
+// m_stateReports hands the states to the user one at a time, in order, and
+// holds no lock while the callback runs. The selected flag and the idle
+// time are atomics in m_param.
 class CHsmsMessageHandle : public CCommunicationControl {
 public:
     ~CHsmsMessageHandle() override;
 
+    bool OnArrival(const HSMS_HEADER& header, uint64_t connection) override;
     void Dispatch(HSMS_HEADER header, const void* body, int length) override;
     void OnState(const char* eventName, const char* text, const char* stateName) override;
     virtual int64_t SendSeparate();
+    // Receive thread: true when the message is taken for the user (the
+    // session is selected); otherwise it is rejected here.
+    virtual bool OnDataArrival(HSMS_HEADER header);
+    // Dispatcher: hands a taken message to the user.
     virtual void OnDataMessage(HSMS_HEADER header, const void* body, int length);
-    virtual void OnSelectReq(HSMS_HEADER header);
-    virtual void OnSelectRsp(HSMS_HEADER header);
-    virtual void OnDeselectReq(HSMS_HEADER header);
+    // Receive thread. The two select handlers return true when the session
+    // was selected: "state_Select" is then reported in turn by Dispatch.
+    virtual bool OnSelectReq(HSMS_HEADER header, uint64_t connection);
+    virtual bool OnSelectRsp(HSMS_HEADER header, uint64_t connection);
+    virtual void OnDeselectReq(HSMS_HEADER header, uint64_t connection);
     virtual void OnDeselectRsp(HSMS_HEADER header);
     virtual void OnLinktestReq(HSMS_HEADER header);
     virtual void OnLinktestRsp(HSMS_HEADER header);
@@ -50,7 +59,6 @@ public:
 
     void CallCallback(const char* name, const void* param1, int len1, const void* param2,
                       int len2);
-    void ReportState(std::string stateName);
     void EnableLinktest(bool on);
 
 protected:
@@ -62,15 +70,19 @@ private:
     void StopLinktest();
     void LinktestThread();
     // Selects the session unless the frame's connection has ended meanwhile.
-    bool Select();
+    bool Select(uint64_t connection);
     void DropSession();
-    // Reports "state_Select" unless the dispatched frame's connection has
-    // ended meanwhile.
+    // Reports "state_Select" after every state handed in before it, unless
+    // the dispatched frame's connection has ended by then.
     void ReportSelect();
     void LinktestStep();
 
     const LinktestTiming m_timing;
     std::mutex m_sessionLock;
-    std::recursive_mutex m_stateLock;
+    CStateReports m_stateReports{[this](const char* text, const std::string& state) {
+        CallCallback("whenever_State", text,
+                     text == nullptr ? 0 : static_cast<int>(std::strlen(text)), state.c_str(),
+                     static_cast<int>(state.size()));
+    }};
     std::thread m_linktest;
 };

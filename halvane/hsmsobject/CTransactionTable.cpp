@@ -2,15 +2,21 @@
 
 #include <vector>
 
-void CTransactionTable::NewConnection(uint64_t connection, bool down)
+void CTransactionTable::NewConnection(uint64_t connection, Link link)
 {
     std::vector<platform::ManualResetEvent*> woken;
     {
         std::lock_guard<std::mutex> guard(m_lock);
+        // A message sent while no session was reported has gone out on the
+        // session that comes up now, if on any: its reply comes on this one.
+        const bool takeOver = link == Link::Up && m_link != Link::Up;
+        const uint64_t previous = m_nConnection;
         m_nConnection = connection;
-        m_bDown = down;
+        m_link = link;
         for (auto it = m_entries.begin(); it != m_entries.end();) {
             const uint32_t systemBytes = it->first;
+            if (takeOver && it->second.connection == previous)
+                it->second.connection = connection;
             if (it->second.connection >= connection) {
                 ++it;
                 continue;
@@ -57,7 +63,7 @@ bool CTransactionTable::OpenSync(uint32_t systemBytes, uint8_t kind, int timeout
                                  platform::ManualResetEvent* replyEvent, Sync* sync)
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    if (m_bDown)
+    if (m_link == Link::Down)
         return false;
     sync->token = m_nNextToken++;
     m_entries[systemBytes] = Entry{kind, m_nConnection, sync->token};

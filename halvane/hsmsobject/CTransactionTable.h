@@ -23,6 +23,10 @@
 // of expiry, reply, Reject.req and the end of the connection only the first
 // to remove it acts. When a connection ends, its transactions end with it:
 // a waiting synchronous sender wakes at once, and no later reply can match.
+// Only the transactions opened while no session was reported yet are carried
+// into the session that comes up next: the transport may have attached that
+// session's socket before it reported it, so their messages may already have
+// gone out on it.
 //
 // Threads: senders (user threads, the dispatcher, the linktest thread, the
 // receive thread for Select.req) open and close transactions; the receive
@@ -39,15 +43,22 @@ public:
         Async,     // ended an asynchronous transaction: dispatch the reply
     };
     enum class Outcome { Answered, TimedOut, Rejected, ConnectionEnded };
+    // What began a connection.
+    enum class Link {
+        Unknown,  // nothing reported yet: a send goes to whatever the transport has
+        Up,       // "state_Connect"
+        Down,     // any other transport state, or the engine's release
+    };
 
     explicit CTransactionTable(CLoopTimerUser& timer) : m_timer(timer) {}
     CTransactionTable(const CTransactionTable&) = delete;
     CTransactionTable& operator=(const CTransactionTable&) = delete;
 
-    // A new connection (every transport state is one); those opened under
-    // earlier ones end. While no session is connected (down) a synchronous
-    // transaction cannot be opened.
-    void NewConnection(uint64_t connection, bool down);
+    // A new connection (every transport state is one); the transactions of
+    // earlier ones end, except that a connection coming up takes over those
+    // of the one before it when that was not up. While the link is down a
+    // synchronous transaction cannot be opened.
+    void NewConnection(uint64_t connection, Link link);
 
     // An asynchronous transaction: a deadline without event, armed before
     // the message leaves so that its reply always finds it. Returns a token
@@ -102,6 +113,6 @@ private:
     // they share T3, so they expire in this order.
     std::deque<std::pair<uint32_t, uint64_t>> m_asyncOrder;
     uint64_t m_nConnection = 0;
-    bool m_bDown = false;
+    Link m_link = Link::Unknown;
     uint64_t m_nNextToken = 1;
 };

@@ -77,12 +77,10 @@ void AppendNumbers(const NumberFormat& number, const unsigned char* data, std::s
     text = Token(number.type, count);
     for (std::size_t i = 0; i < count; ++i) {
         const uint64_t bits = LoadBigEndian(data + i * number.width, number.width);
-        if (number.isFloat) {
-            const double value = number.width == 4
-                                     ? static_cast<double>(std::bit_cast<float>(
-                                           static_cast<uint32_t>(bits)))
-                                     : std::bit_cast<double>(bits);
-            AppendFixed(text, value);
+        if (number.isFloat && number.width == 4) {
+            AppendFloat(text, std::bit_cast<float>(static_cast<uint32_t>(bits)));
+        } else if (number.isFloat) {
+            AppendFloat(text, std::bit_cast<double>(bits));
         } else {
             AppendInteger(text, number.isSigned ? SignedValue(bits, number.width)
                                                 : static_cast<int64_t>(bits));

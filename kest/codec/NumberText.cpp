@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
@@ -28,6 +29,33 @@ locale_t CLocale()
 {
     static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return locale;
+}
+
+template <typename Float>
+bool ReadsBack(const std::string& out, std::size_t from, Float value)
+{
+    return static_cast<Float>(ReadDouble(out.c_str() + from)) == value;
+}
+
+template <typename Float>
+void AppendExact(std::string& out, Float value)
+{
+    const std::size_t from = out.size();
+    AppendFixed(out, static_cast<double>(value));
+    if (std::isnan(value) || ReadsBack(out, from, value))
+        return;
+    out.resize(from);
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+    if (ReadsBack(out, from, value))
+        return;
+    // Read through a double, the shortest F4 text could round the other way;
+    // nine significant digits never do.
+    out.resize(from);
+    result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general,
+                           std::numeric_limits<Float>::max_digits10);
+    out.append(buffer, result.ptr);
 }
 
 }  // namespace
@@ -78,4 +106,14 @@ void AppendFixed(std::string& out, double value)
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
     out.append(buffer, result.ptr);
+}
+
+void AppendFloat(std::string& out, double value)
+{
+    AppendExact(out, value);
+}
+
+void AppendFloat(std::string& out, float value)
+{
+    AppendExact(out, value);
 }

@@ -25,3 +25,9 @@ double ReadDouble(const char* text);
 // Appends the value as "%lld" and "%f" write it in the "C" locale.
 void AppendInteger(std::string& out, int64_t value);
 void AppendFixed(std::string& out, double value);
+
+// Appends an F8 or F4 value so that ReadDouble (narrowed to float for F4)
+// reads it back unchanged: as "%f" writes it when that text does, otherwise
+// with the fewest significant digits that do (1e-10, 1.23e-07).
+void AppendFloat(std::string& out, double value);
+void AppendFloat(std::string& out, float value);

@@ -288,6 +288,17 @@ int64_t ElapsedMs(Clock::time_point since)
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
 }
 
+bool Eventually(const std::function<bool()>& pred, int timeoutMs)
+{
+    const Clock::time_point start = Clock::now();
+    while (!pred()) {
+        if (ElapsedMs(start) >= timeoutMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 int64_t RunTimed(const std::function<void()>& fn, int hangMs)
 {
     const Clock::time_point start = Clock::now();

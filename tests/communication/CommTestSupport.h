@@ -83,6 +83,9 @@ int CountOpenFds();
 
 int64_t ElapsedMs(Clock::time_point since);
 
+// Polls until pred() holds; false when it still does not after timeoutMs.
+bool Eventually(const std::function<bool()>& pred, int timeoutMs = kWaitMs);
+
 // Runs fn and returns how long it took in ms. A call still running after
 // hangMs is a hang: the program then stops with a message rather than wait.
 int64_t RunTimed(const std::function<void()>& fn, int hangMs = 10000);

@@ -144,8 +144,10 @@ TEST_F(TransportSendTest, CloseReleasesSendersBlockedOnAPeerThatDoesNotRead)
             return result;
         }));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(kShortMs));  // buffers fill, senders block
-    ASSERT_EQ(blocked.load(), kSenders);
+    // Every sender has begun (on a loaded machine that alone takes a while);
+    // a moment later the buffers are full and they block.
+    ASSERT_TRUE(Eventually([&] { return blocked.load() == kSenders; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kShortMs));
 
     EXPECT_LT(RunTimed([&] { m_transport->Close(); }), 2000);
     for (std::future<int64_t>& result : results) {
@@ -198,8 +200,8 @@ TEST_F(TransportSendTest, ReleaseWaitsForSendersStillInsideSend)
             return result;
         }));
     }
+    ASSERT_TRUE(Eventually([&] { return inside.load() == kSenders; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(kShortMs));
-    ASSERT_EQ(inside.load(), kSenders);
     m_transport.release();
     EXPECT_LT(RunTimed([&] { transport->Release(); }), 2000);
     for (std::future<int64_t>& result : results) {

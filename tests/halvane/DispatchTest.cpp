@@ -91,8 +91,10 @@ TEST(Dispatch, SelectReqAndFirstMessageTogether)
     }
 }
 
-// Frames still queued when the connection ends belong to it: they are neither
-// delivered nor answered on the next connection.
+// Frames still queued when the connection ends belong to it: they are not
+// delivered on the next connection, and a select among them is not heard.
+// Control messages never wait in the queue: they are answered as they
+// arrive, on their own connection.
 TEST(Dispatch, FramesOfAnEarlierConnectionAreDropped)
 {
     OrderUser user;
@@ -125,10 +127,19 @@ TEST(Dispatch, FramesOfAnEarlierConnectionAreDropped)
     std::this_thread::sleep_for(100ms);
     engine->Release();
     EXPECT_EQ(user.order, (std::vector<uint32_t>{100, 201}));
-    for (const auto& entry : wire->Timeline()) {
-        EXPECT_EQ(entry.find("00 00 00 66"), std::string::npos) << entry;  // 102
-        EXPECT_EQ(entry.find("00 00 00 67"), std::string::npos) << entry;  // 103
-    }
+    const std::vector<std::string> expect = {
+        "state state_Connect",
+        "sent FF FF 00 00 00 02 00 00 00 01",
+        "state state_Select",
+        "sent FF FF 00 00 00 06 00 00 00 66",  // 102
+        "sent FF FF 00 00 00 02 00 00 00 67",  // 103
+        "state state_Disconnect",
+        "state state_Connect",
+        "sent FF FF 00 00 00 02 00 00 00 C8",
+        "state state_Select",
+        "state state_Disconnect",  // the release
+    };
+    EXPECT_EQ(wire->Timeline(), expect);
 }
 
 extern "C" int ThrowOnFirst(const char* name, const void* p1, int, const void*, int, void* user)

@@ -207,12 +207,13 @@ TEST(Lifecycle, ReleaseDuringASendLoopWithLinktestDue)
     for (int i = 0; i < 500 && !sender.looping.load(); ++i)
         std::this_thread::sleep_for(5ms);
     ASSERT_TRUE(sender.looping.load());
-    std::this_thread::sleep_for(100ms);  // linktests due meanwhile
+    // Linktests are due and sent meanwhile (on a loaded machine the first
+    // takes a while).
+    EXPECT_GE(wire->WaitContains("sent FF FF 00 00 00 05", 10000), 0);
 
     sender.engine->Release();
     EXPECT_EQ(sender.lastResult.load(), HSMS_ERR_NO_COMM);
     EXPECT_GT(sender.sends.load(), 0);
-    EXPECT_GE(wire->WaitContains("sent FF FF 00 00 00 05", 0), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/TickCount.h"
+#include "tests/halvane/support/HeldCallback.h"
 #include "tests/halvane/support/TestEngine.h"
 
 namespace {
@@ -15,12 +16,17 @@ using namespace std::chrono_literals;
 constexpr LinktestTiming kShort{20, 200};
 const std::string kLinktestReq = "sent FF FF 00 00 00 05";
 
-int CountLinktests(TestEngine& t)
+int CountLinktests(FakeWire& wire)
 {
     int n = 0;
-    for (const auto& entry : t.wire->Timeline())
+    for (const auto& entry : wire.Timeline())
         n += entry.compare(0, kLinktestReq.size(), kLinktestReq) == 0 ? 1 : 0;
     return n;
+}
+
+int CountLinktests(TestEngine& t)
+{
+    return CountLinktests(*t.wire);
 }
 
 TEST(Linktest, FirstRequestOnePeriodAfterSelectThenEveryPeriod)
@@ -57,6 +63,32 @@ TEST(Linktest, ReceivedFramesResetTheCount)
     EXPECT_EQ(CountLinktests(t), 0);
     // Silence again: the requests come back.
     EXPECT_GE(t.wire->WaitFor(kLinktestReq, 0, 10000), 0);
+}
+
+// Idle time is time without a received frame: messages that wait for a
+// callback that takes long count as received.
+TEST(Linktest, MessagesWaitingForASlowCallbackCountAsReceived)
+{
+    auto wire = std::make_shared<FakeWire>();
+    HeldCallback held(wire.get(), "recv");
+    // A longer period than the others: a loaded machine may pause the
+    // sending loop below for a while.
+    auto* engine = new CHsmsOusideInterface(new FakeTransport(wire), LinktestTiming{50, 1000});
+    held.Register(engine);
+    ASSERT_EQ(engine->Start(), 0);
+    wire->State("state_Connect");
+    wire->Receive(ControlHeader(STYPE_SELECT_REQ, 1));
+    wire->Receive(DataHeader(1, 1, false, 2));
+    ASSERT_TRUE(held.WaitHeld(10000));
+    const uint64_t start = platform::TickCount();
+    for (uint32_t sb = 3; platform::TickCount() - start < 2500; ++sb) {
+        wire->Receive(DataHeader(1, 1, false, sb));
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(CountLinktests(*wire), 0);
+    EXPECT_TRUE(held.IsHeld());
+    held.LetGo();
+    engine->Release();
 }
 
 TEST(Linktest, NeverBeforeSelectAndStopsAtDisconnect)

@@ -9,7 +9,9 @@
 #include <ostream>
 #include <thread>
 
+#include "platform/TickCount.h"
 #include "tests/halvane/support/AnsweringEngine.h"
+#include "tests/halvane/support/HeldEngine.h"
 #include "tests/halvane/support/ScriptedPeer.h"
 #include "tests/halvane/support/TestEngine.h"
 
@@ -100,6 +102,55 @@ TEST(ScriptedPeer, SelectReqAndFirstMessageInOneSegmentAreNeverRejected)
         EXPECT_EQ(order[i], "stat") << i;
         EXPECT_EQ(order[i + 1], "recv") << i;
     }
+}
+
+// A callback that takes long holds up no answer: while "whenever_Receive"
+// is held, the peer's control requests are answered at once and its data
+// messages are taken or rejected as they arrive; the user then hears
+// everything in the order it happened.
+TEST(ScriptedPeer, ControlRequestsAreAnsweredWhileACallbackIsHeld)
+{
+    HeldEngine slow("recv S1F1 ");
+    ASSERT_GT(slow.port, 0);
+    HeldCallback& held = slow.held;
+    ScriptedPeer peer;
+    ASSERT_TRUE(peer.ConnectAndSelect(slow.port, 1));
+    ASSERT_TRUE(peer.Send(Frame("00 00 01 01 00 00 00 00 00 02")));  // S1F1, held
+    ASSERT_TRUE(held.WaitHeld(10000));
+
+    struct Exchange {
+        const char* what;
+        const char* request;
+        const char* answer;
+    };
+    const Exchange exchanges[] = {
+        {"Linktest.req", "FF FF 00 00 00 05 00 00 00 03", "FF FF 00 00 00 06 00 00 00 03"},
+        {"Deselect.req", "FF FF 00 00 00 03 00 00 00 04", "FF FF 00 00 00 04 00 00 00 04"},
+        {"data while not selected", "00 00 01 03 00 00 00 00 00 05",
+         "00 00 00 04 00 07 00 00 00 05"},
+        {"Select.req", "FF FF 00 00 00 01 00 00 00 06", "FF FF 00 00 00 02 00 00 00 06"},
+        {"Linktest.req when selected again", "FF FF 00 00 00 05 00 00 00 07",
+         "FF FF 00 00 00 06 00 00 00 07"},
+    };
+    for (const Exchange& x : exchanges) {
+        SCOPED_TRACE(x.what);
+        const uint64_t start = platform::TickCount();
+        ASSERT_TRUE(peer.Send(Frame(x.request)));
+        const auto answer = peer.Read(10000);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(Hex(*answer), x.answer);
+        EXPECT_LT(platform::TickCount() - start, 1000u);
+        EXPECT_TRUE(held.IsHeld());
+    }
+    ASSERT_TRUE(peer.Send(Frame("00 00 01 05 00 00 00 00 00 08")));  // taken: selected again
+
+    held.LetGo();
+    ASSERT_GE(slow.log->WaitContains("recv S1F5", 10000), 0);
+    const std::vector<std::string> expect = {
+        "state state_Connect", "state state_Select", "recv S1F1 W0 sb=2 dev=0",
+        "state state_Select",  "recv S1F5 W0 sb=8 dev=0"};
+    EXPECT_EQ(slow.Heard(), expect);
+    EXPECT_EQ(held.overlaps.load(), 0);
 }
 
 // Answers the engine's Select.req as told, then probes the session with a

@@ -1,6 +1,6 @@
 // The session layer's whole state table against a fake transport: for each
-// state and each incoming header or transport state, the exact bytes sent,
-// the callbacks, in order, and the state afterwards.
+// state and each incoming header or transport state, the exact bytes sent
+// and the callbacks, each in order, and the state afterwards.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -108,14 +108,29 @@ TEST_P(SessionStateTable, BytesCallbacksAndNewState)
     else
         t.wire->Receive(Bytes(row.frame));
 
-    // A Linktest.req probe behind the input: frames are handled in order, so
-    // its answer shows that the input is done, and tells the new state.
+    // A Linktest.req probe: control messages are answered as they arrive, so
+    // its answer tells the new state. Then a select and a data message: the
+    // user hears them after everything the input made it hear.
     t.wire->Receive(ControlHeader(STYPE_LINKTEST_REQ, 0x7777));
-    std::vector<std::string> expect = row.expect;
-    expect.push_back(row.selectedAfter ? "sent FF FF 00 00 00 06 00 00 77 77"
-                                       : "sent FF FF 05 04 00 07 00 00 77 77");
-    ASSERT_GE(t.wire->WaitContains("00 00 77 77", 10000), 0);
-    EXPECT_EQ(t.wire->Timeline(), expect);
+    t.wire->Receive(ControlHeader(STYPE_SELECT_REQ, 0x7778));
+    t.wire->Receive(DataHeader(1, 1, false, 0x7779));
+    ASSERT_GE(t.wire->WaitContains("recv S1F1 W0 sb=30585", 10000), 0);
+
+    std::vector<std::string> expectSent;
+    std::vector<std::string> expectHeard;
+    for (const std::string& entry : row.expect)
+        (entry.rfind("sent ", 0) == 0 ? expectSent : expectHeard).push_back(entry);
+    expectSent.push_back(row.selectedAfter ? "sent FF FF 00 00 00 06 00 00 77 77"
+                                           : "sent FF FF 05 04 00 07 00 00 77 77");
+    expectSent.push_back("sent FF FF 00 00 00 02 00 00 77 78");
+    expectHeard.push_back("state state_Select");
+    expectHeard.push_back("recv S1F1 W0 sb=30585 dev=0");
+    std::vector<std::string> sent;
+    std::vector<std::string> heard;
+    for (const std::string& entry : t.wire->Timeline())
+        (entry.rfind("sent ", 0) == 0 ? sent : heard).push_back(entry);
+    EXPECT_EQ(sent, expectSent);
+    EXPECT_EQ(heard, expectHeard);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SessionStateTable, ::testing::ValuesIn(kRows),

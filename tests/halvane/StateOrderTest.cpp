@@ -1,6 +1,7 @@
 // The states of one connection reach the user in the order they happened,
 // also when the peer drops the connection right after Select.rsp: never
-// "state_Select" after the "state_Disconnect" of its connection.
+// "state_Select" after the "state_Disconnect" of its connection; and a slow
+// state callback holds up no thread of the transport.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/TickCount.h"
+#include "tests/halvane/support/HeldEngine.h"
 #include "tests/halvane/support/ScriptedPeer.h"
 #include "tests/halvane/support/TestEngine.h"
 
@@ -61,6 +64,42 @@ TEST(StateOrder, PeerDroppingRightAfterSelectRspNeverSeesSelectAfterDisconnect)
         }
     }
     EXPECT_EQ(connects, kCycles);
+}
+
+// A "state_Select" callback that takes long holds up no transport thread:
+// the connection its peer drops ends at once, the next peer is served at
+// once, and the user hears every state afterwards, one at a time, in order.
+TEST(StateOrder, ASlowSelectCallbackHoldsUpNoTransportThread)
+{
+    HeldEngine slow("state state_Select");
+    ASSERT_GT(slow.port, 0);
+    HeldCallback& held = slow.held;
+    {
+        ScriptedPeer first;
+        ASSERT_TRUE(first.ConnectAndSelect(slow.port, 1));
+        ASSERT_TRUE(held.WaitHeld(10000));
+    }
+    ScriptedPeer second;
+    ASSERT_TRUE(second.Connect(slow.port, 10000));
+    const uint64_t start = platform::TickCount();
+    ASSERT_TRUE(second.Send(Frame("FF FF 00 00 00 01 00 00 00 02")));
+    const auto selectRsp = second.Read(10000);
+    ASSERT_TRUE(selectRsp.has_value());
+    EXPECT_EQ(Hex(*selectRsp), "FF FF 00 00 00 02 00 00 00 02");
+    EXPECT_LT(platform::TickCount() - start, 2000u);
+    EXPECT_TRUE(held.IsHeld());
+
+    held.LetGo();
+    std::vector<std::string> states;
+    for (int i = 0; i < 1000 && states.size() < 5; ++i) {
+        std::this_thread::sleep_for(10ms);
+        states = slow.Heard();
+    }
+    const std::vector<std::string> expect = {"state state_Connect", "state state_Select",
+                                             "state state_Disconnect", "state state_Connect",
+                                             "state state_Select"};
+    EXPECT_EQ(states, expect);
+    EXPECT_EQ(held.overlaps.load(), 0);
 }
 
 }  // namespace

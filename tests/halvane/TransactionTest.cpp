@@ -340,3 +340,64 @@ TEST_F(Transaction, UnsolicitedS9MessagesAreDelivered)
 }
 
 }  // namespace
+
+namespace {
+
+// The transport attaches a new session's socket a moment before it reports
+// "state_Connect". A message sent in that moment has gone out on the new
+// session, and the reply it brings there answers it.
+struct BeforeConnectCase {
+    const char* name;
+    bool passive;
+    std::vector<const char*> before;  // the states reported before
+};
+
+TEST(TransactionBeforeConnect, AnAsyncSendJustBeforeConnectIsReportedGetsItsReply)
+{
+    const BeforeConnectCase cases[] = {
+        {"first session, active side", false, {}},
+        {"first session, passive side", true, {"state_Listen"}},
+        {"after an earlier session", true, {"state_Connect", "state_Disconnect"}},
+    };
+    for (const BeforeConnectCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEngine t(c.passive, {}, "5000");
+        for (const char* state : c.before)
+            t.wire->State(state);
+        HSMS_MSG_HEAD head;
+        head.stream = 1;
+        head.function = 1;
+        head.SetWbit(true);
+        ASSERT_EQ(t.engine->SendAsync(&head, nullptr, 0), 0);  // on the attached socket
+        const uint32_t sb = head.GetSystemBytes();
+        t.wire->State("state_Connect");
+        ASSERT_TRUE(t.SelectByPeer(0x700));
+        t.wire->Receive(DataHeader(1, 2, false, sb), {0x12});
+        Barrier(t);
+        EXPECT_EQ(CountEntries(t, "recv S1F2 W0 sb=" + std::to_string(sb) + " dev=0 | 12"), 1);
+    }
+}
+
+// A synchronous send in that moment gets its reply as well. While the link
+// is down (a connection ended and no new one was reported) a synchronous
+// send sends nothing and returns at once: it has no reply to lose.
+TEST(TransactionBeforeConnect, ASyncSendJustBeforeConnectIsReportedGetsItsReply)
+{
+    TestEngine t(false, {}, "5000");
+    auto sync = StartSync(t.engine, 1, 1);
+    const uint32_t sb = WaitSentSystemBytes(t, 1);
+    t.wire->State("state_Connect");
+    t.wire->Receive(DataHeader(1, 2, false, sb), {0x34});
+    ASSERT_EQ(sync.wait_for(5s), std::future_status::ready);
+    const SyncResult r = sync.get();
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.body, std::vector<uint8_t>{0x34});
+
+    t.wire->State("state_Disconnect");
+    const int sent = t.wire->SendCount();
+    const SyncResult down = StartSync(t.engine, 1, 3).get();
+    EXPECT_EQ(down.code, 27012);
+    EXPECT_EQ(t.wire->SendCount(), sent);
+}
+
+}  // namespace

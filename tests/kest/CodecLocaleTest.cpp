@@ -33,6 +33,9 @@ TEST_F(DecimalCommaLocale, FloatsAreReadAndWrittenWithAPoint)
     std::string text;
     ASSERT_FALSE(DecodeMessageBody(body.data(), body.size(), text));
     EXPECT_EQ(text, "L:2 {F4:2 1.500000 -0.250000 } {F8:2 1234.567800 2.000000 }");
+    const std::vector<unsigned char> small = HexBytes("81 08 3E 80 82 3F 71 15 52 33");
+    ASSERT_FALSE(DecodeMessageBody(small.data(), small.size(), text));
+    EXPECT_EQ(text, "F8:1 1.23e-07 ");
     EXPECT_EQ(ReadDouble(" 3.75e1"), 37.5);
     EXPECT_EQ(ReadInt32(" -42"), -42);
 }

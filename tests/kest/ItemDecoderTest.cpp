@@ -46,6 +46,15 @@ const DecodeCase kCases[] = {
     {"91 04 BE 80 00 00", "F4:1 -0.250000 "},
     {"81 08 3F F8 00 00 00 00 00 00", "F8:1 1.500000 "},
     {"81 08 40 93 4A 45 6D 5C FA AD", "F8:1 1234.567800 "},
+    {"91 04 3D CC CC CD", "F4:1 0.100000 "},  // "%f" reads back as this F4
+    // "%f" would lose them: the fewest digits that keep the value
+    {"91 04 2E DB E6 FF", "F4:1 1e-10 "},
+    {"81 08 3E 80 82 3F 71 15 52 33", "F8:1 1.23e-07 "},
+    {"81 08 81 A5 6E 1F C2 F8 F3 59", "F8:1 -1e-300 "},
+    {"81 08 00 00 00 00 00 00 00 01", "F8:1 5e-324 "},
+    {"81 08 3F D3 33 33 33 33 33 34", "F8:1 0.30000000000000004 "},
+    // the one F4 whose shortest text, read through a double, is its neighbour
+    {"91 04 15 AE 43 FD", "F4:1 7.03853069e-26 "},
     {"A5 00", "U1:0 "},
     // text, bytes, booleans
     {"42 00 03 61 62 63", "A:3 abc"},

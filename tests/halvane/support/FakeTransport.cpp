@@ -237,14 +237,13 @@ void FakeTransport::Release()
     delete this;
 }
 
-extern "C" int RecordEvent(const char* eventName, const void* param1, int len1,
-                           const void* param2, int len2, void* user)
+std::string EventEntry(const char* eventName, const void* param1, int len1, const void* param2,
+                       int len2)
 {
-    auto* wire = static_cast<FakeWire*>(user);
     const std::string name = eventName == nullptr ? "" : eventName;
-    if (name == "whenever_State") {
-        wire->Note("state " + std::string(static_cast<const char*>(param2), len2));
-    } else if (name == "whenever_Receive" && len1 == 21) {
+    if (name == "whenever_State")
+        return "state " + std::string(static_cast<const char*>(param2), len2);
+    if (name == "whenever_Receive" && len1 == 21) {
         HSMS_MSG_HEAD head;
         std::memcpy(&head, param1, sizeof(head));
         char text[96];
@@ -253,9 +252,14 @@ extern "C" int RecordEvent(const char* eventName, const void* param1, int len1,
         std::string entry = text;
         if (len2 > 0)
             entry += " | " + Hex(param2, static_cast<size_t>(len2));
-        wire->Note(entry);
-    } else {
-        wire->Note("event " + name);
+        return entry;
     }
+    return "event " + name;
+}
+
+extern "C" int RecordEvent(const char* eventName, const void* param1, int len1,
+                           const void* param2, int len2, void* user)
+{
+    static_cast<FakeWire*>(user)->Note(EventEntry(eventName, param1, len1, param2, len2));
     return 0;
 }

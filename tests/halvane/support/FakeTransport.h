@@ -103,6 +103,10 @@ std::string Hex(const std::vector<uint8_t>& bytes);
 // "FF FF 00 ..." (blanks optional) to bytes.
 std::vector<uint8_t> Bytes(const std::string& hex);
 
+// The timeline entry of a user callback's event (see FakeWire).
+std::string EventEntry(const char* eventName, const void* param1, int len1, const void* param2,
+                       int len2);
+
 // An HsmsEventProc that writes each event into the FakeWire given as user.
 extern "C" int RecordEvent(const char* eventName, const void* param1, int len1,
                            const void* param2, int len2, void* user);

@@ -156,6 +156,14 @@ bool ScriptedPeer::Connect(int port, int timeoutMs)
     return false;
 }
 
+bool ScriptedPeer::ConnectAndSelect(int port, uint32_t systemBytes)
+{
+    if (!Connect(port, 10000) || !Send(Frame("FF FF 00 00 00 01 " + SbHex(systemBytes))))
+        return false;
+    const auto selectRsp = Read(10000);
+    return selectRsp.has_value() && Hex(*selectRsp) == "FF FF 00 00 00 02 " + SbHex(systemBytes);
+}
+
 void ScriptedPeer::Close()
 {
     if (m_fd >= 0) {

@@ -39,6 +39,9 @@ public:
     bool AcceptAndAnswerSelect(int acceptMs);
     // Connects to 127.0.0.1:port, retrying until timeoutMs has passed.
     bool Connect(int port, int timeoutMs);
+    // Connects (10 s), sends a Select.req with those system bytes and reads
+    // the answer (10 s): true when it is the accepting Select.rsp.
+    bool ConnectAndSelect(int port, uint32_t systemBytes);
     void Adopt(int fd);
     int Fd() const { return m_fd; }
     void Close();
