@@ -7,7 +7,8 @@
 // Hands an event from an engine thread to the window thread and waits until
 // the window thread has handled it, so that texts the caller passes by
 // pointer stay valid while they are read. On the window thread itself the
-// handler runs at once.
+// handler runs at once. A task that needs no answer is posted without
+// waiting (a close worker's end).
 //
 // The window must be able to close while engine threads wait here: Shut
 // releases every waiting caller whose handler has not started (a running
@@ -15,8 +16,9 @@
 // before Shut that the window thread runs afterwards does nothing.
 //
 // Threads: Call and Post from any thread; Shut from any thread, normally the
-// window thread before it waits for engine threads (CCommLifetime::ShutDown). The post function runs on the calling thread and must only
-// queue the task for the window thread. m_state's lock guards the shut flag
+// window thread before it waits for engine threads (CCommLifetime::ShutDown).
+// The post function runs on the calling thread and must only queue the task
+// for the window thread. m_state's lock guards the shut flag
 // and every call's progress; it is never held while a handler runs. Queued
 // tasks own what they use, so they may run after the bridge is gone.
 class CCallbackBridge

@@ -1,6 +1,7 @@
 #include "morvane/app/CMorvaneDoc.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
 #include "morvane/library/SortSxFyList.h"
@@ -50,8 +51,8 @@ SML_DATA* FindMessage(std::list<SxFy_DATA>& library, const SML_DATA& message)
 
 }  // namespace
 
-CMorvaneDoc::CMorvaneDoc(CCallbackBridge::PostFunction post, std::thread::id windowThread)
-    : m_comm(std::move(post), windowThread)
+CMorvaneDoc::CMorvaneDoc(CCallbackBridge::PostFunction post)
+    : m_comm(std::move(post), std::this_thread::get_id())
 {
     m_kestHandle.Create();
 }

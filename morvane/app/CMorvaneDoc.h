@@ -3,7 +3,6 @@
 #include <list>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "morvane/app/CCommLifetime.h"
@@ -26,10 +25,9 @@
 class CMorvaneDoc
 {
 public:
-    // `post` queues a task for the window thread: it carries Kest's callbacks
-    // there (CCommLifetime).
-    explicit CMorvaneDoc(CCallbackBridge::PostFunction post,
-                         std::thread::id windowThread = std::this_thread::get_id());
+    // `post` queues a task for the window thread, the one making the
+    // document: it carries Kest's callbacks there (CCommLifetime).
+    explicit CMorvaneDoc(CCallbackBridge::PostFunction post);
     virtual ~CMorvaneDoc();
     CMorvaneDoc(const CMorvaneDoc&) = delete;
     CMorvaneDoc& operator=(const CMorvaneDoc&) = delete;

@@ -92,9 +92,6 @@ public:
     // While a close still releases, the enabling waits for that release
     // (the window does not) and a close before it ends cancels it.
     void OnCommEnable();
-    // Creates the Kest interface object when there is none, hands it the
-    // settings and the callbacks and starts it.
-    void EnableNow();
     void OnCommClose();
     void OnSend();
     void OnReceiveMessage(const char* messageList);
@@ -130,6 +127,9 @@ private:
     void SetNeedsReply(bool needsReply);
     void RebuildHitGroup();
     void LogText(const std::string& text);
+    // Creates the Kest interface object when there is none, hands it the
+    // settings and the callbacks and starts it.
+    void EnableNow();
 
     CMorvaneDoc& m_doc;
     CSxFyTreeUi& m_ui;
