@@ -20,7 +20,6 @@
 #include <QMetaObject>
 #include <QTimer>
 
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -29,7 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -44,6 +42,7 @@
 #include "morvane/ui/CMorvaneApp.h"
 #include "morvane/ui/CRecvSendHistoryView.h"
 #include "quenlet/quenlet.h"
+#include "tests/support/ResidentBytes.h"
 
 namespace {
 
@@ -58,15 +57,6 @@ constexpr double kRateTarget = 5000.0;
 constexpr double kSlowdownTarget = 2.0;
 constexpr double kBytesPerPairTarget = 4096.0;
 constexpr double kLatenessTarget = 100.0;
-
-long ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
 
 double Seconds(Clock::duration span)
 {

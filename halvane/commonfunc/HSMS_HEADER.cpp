@@ -73,12 +73,13 @@ HSMS_HEADER MakeSeparateReq(int systemBytes)
     return MakeControlReq(STYPE_SEPARATE_REQ, systemBytes);
 }
 
-void ParseDataHeader(HSMS_HEADER header, uint32_t& systemBytes, int& stream, int& function,
-                     bool& wbit, int& sessionId)
+DataHeaderFields ParseDataHeader(HSMS_HEADER header)
 {
-    systemBytes = header.GetSystemBytes();
-    stream = header.headerByte2 & 0x7F;
-    function = header.headerByte3;
-    wbit = (header.headerByte2 & 0x80) != 0;
-    sessionId = header.GetSessionId();
+    DataHeaderFields fields;
+    fields.systemBytes = header.GetSystemBytes();
+    fields.stream = header.headerByte2 & 0x7F;
+    fields.function = header.headerByte3;
+    fields.wbit = (header.headerByte2 & 0x80) != 0;
+    fields.sessionId = header.GetSessionId();
+    return fields;
 }

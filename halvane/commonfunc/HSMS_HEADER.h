@@ -74,7 +74,17 @@ HSMS_HEADER MakeLinktestRsp(HSMS_HEADER request);
 HSMS_HEADER MakeRejectReq(HSMS_HEADER rejected, uint8_t reason);
 HSMS_HEADER MakeSeparateReq(int systemBytes);
 
+// The fields of a data message header.
+struct DataHeaderFields {
+    uint32_t systemBytes = 0;
+    int stream = 0;  // the low 7 bits of byte 2
+    int function = 0;
+    bool wbit = false;
+    int sessionId = 0;
+
+    bool operator==(const DataHeaderFields&) const = default;
+};
+
 // Reads the fields of a data message header; checks nothing (SType and
 // PType are not looked at).
-void ParseDataHeader(HSMS_HEADER header, uint32_t& systemBytes, int& stream, int& function,
-                     bool& wbit, int& sessionId);
+DataHeaderFields ParseDataHeader(HSMS_HEADER header);

@@ -2,20 +2,15 @@
 
 HSMS_MSG_HEAD MakeMsgHead(const HSMS_HEADER& header)
 {
-    uint32_t systemBytes = 0;
-    int stream = 0;
-    int function = 0;
-    bool wbit = false;
-    int sessionId = 0;
-    ParseDataHeader(header, systemBytes, stream, function, wbit, sessionId);
+    const DataHeaderFields fields = ParseDataHeader(header);
 
     HSMS_MSG_HEAD head;
     head.Clear();
-    head.stream = static_cast<uint8_t>(stream);
-    head.function = static_cast<uint8_t>(function);
-    head.SetSystemBytes(static_cast<int>(systemBytes));
-    head.SetWbit(wbit);
-    head.SetDeviceId(sessionId);
+    head.stream = static_cast<uint8_t>(fields.stream);
+    head.function = static_cast<uint8_t>(fields.function);
+    head.SetSystemBytes(static_cast<int>(fields.systemBytes));
+    head.SetWbit(fields.wbit);
+    head.SetDeviceId(fields.sessionId);
     head.header = header;
     return head;
 }

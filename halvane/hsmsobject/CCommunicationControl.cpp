@@ -329,13 +329,8 @@ bool CCommunicationControl::IsReply(const HSMS_HEADER& header)
     case STYPE_LINKTEST_RSP:
         return true;
     case STYPE_DATA: {
-        uint32_t systemBytes = 0;
-        int stream = 0;
-        int function = 0;
-        bool wbit = false;
-        int sessionId = 0;
-        ParseDataHeader(header, systemBytes, stream, function, wbit, sessionId);
-        return stream == 9 || function == 0 || function % 2 == 0;
+        const DataHeaderFields fields = ParseDataHeader(header);
+        return fields.stream == 9 || fields.function == 0 || fields.function % 2 == 0;
     }
     default:
         return false;

@@ -51,10 +51,8 @@ void CDispatcher::Start()
         m_queue.DispatcherGone();
         return;
     }
-    m_nDispatcherCount.fetch_add(1);
     if (!platform::StartThread(m_thread, [this] { Run(); })) {
         // The frames stay queued for the next dispatcher.
-        m_nDispatcherCount.fetch_sub(1);
         m_queue.DispatcherGone();
     }
 }
@@ -75,7 +73,6 @@ void CDispatcher::Run()
         frame.reset();
     }
     t_dispatching = nullptr;
-    m_nDispatcherCount.fetch_sub(1);
 }
 
 CDispatcher::ReplyWait::ReplyWait(CDispatcher& dispatcher)

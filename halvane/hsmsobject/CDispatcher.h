@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,7 +60,6 @@ private:
     const Handler m_handler;
     CMessageQueue m_queue;
     platform::ManualResetEvent m_hStop;
-    std::atomic<long> m_nDispatcherCount{0};
     std::mutex m_threadLock;
     std::thread m_thread;
 };

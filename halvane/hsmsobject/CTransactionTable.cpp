@@ -141,15 +141,6 @@ void CTransactionTable::Cancel(uint32_t systemBytes)
     event->Set();
 }
 
-bool CTransactionTable::IsGone(uint32_t systemBytes)
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    CMyString frame(1);
-    platform::ManualResetEvent* event = nullptr;
-    return !m_timer.IsPending(systemBytes) && m_entries.count(systemBytes) == 0 &&
-           !m_replyTable.Take(systemBytes, &frame) && !m_waiterTable.Take(systemBytes, &event);
-}
-
 void CTransactionTable::EraseIf(uint32_t systemBytes, uint64_t token)
 {
     auto it = m_entries.find(systemBytes);

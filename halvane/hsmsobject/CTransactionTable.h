@@ -89,8 +89,6 @@ public:
     void Cancel(uint32_t systemBytes);
 
     bool IsPending(uint32_t systemBytes) const { return m_timer.IsPending(systemBytes); }
-    // For tests: nothing is left of the transaction.
-    bool IsGone(uint32_t systemBytes);
 
 private:
     struct Entry {

@@ -64,6 +64,21 @@ bool CCallbackBridge::Call(const Task& handler)
     return false;
 }
 
+bool CCallbackBridge::Post(Task task)
+{
+    if (IsShut())
+        return false;
+    m_post([state = m_state, task = std::move(task)] {
+        {
+            std::lock_guard guard(state->mutex);
+            if (state->shut)
+                return;
+        }
+        task();
+    });
+    return true;
+}
+
 void CCallbackBridge::Shut()
 {
     std::lock_guard guard(m_state->mutex);

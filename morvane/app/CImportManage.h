@@ -9,9 +9,9 @@ namespace morvane {
 // other libraries it holds its delegate by value, has no lock of its own and
 // can unload the library.
 //
-// Callers serialise through g_kestLock: Create calls GetInterface and the
-// document's destructor Unload, both on the window thread; the destructor
-// unloads at exit, when no other thread is left.
+// Window thread only: Create calls GetInterface and the end of communication
+// Unload (CCommLifetime::ShutDown); the destructor unloads at exit, when no
+// other thread is left.
 class CImportManage
 {
 public:

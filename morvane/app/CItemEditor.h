@@ -6,7 +6,7 @@
 
 class CMorvaneDoc;
 
-// The states of the item editor's context menu (menu 315) for one
+// The states of the item editor's context menu for one
 // right-click. Insert-before, move up and move down have no command and stay
 // disabled.
 struct ItemMenuState
@@ -25,10 +25,10 @@ struct ItemMenuState
 
 // The commands of the item editor: the tree of the message body that the
 // message tree last showed, the node of the last right-click, and the
-// commands of menu 315 on it. Every change writes the whole tree back into
-// the stored message: a copy of the document's current message with the new
-// item text goes to CMorvaneDoc::UpdateMessage; the current message itself
-// keeps its text and no hint is raised.
+// commands of its context menu on it. Every change writes the whole tree
+// back into the stored message: a copy of the document's current message
+// with the new item text goes to CMorvaneDoc::UpdateMessage; the current
+// message itself keeps its text and no hint is raised.
 //
 // The window draws Tree() after every call and forwards its right-clicks,
 // the menu commands and the value dialog's answers. Window thread only.

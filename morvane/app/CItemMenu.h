@@ -3,5 +3,5 @@
 #include "morvane/app/CItemEditor.h"
 #include "morvane/app/CSxFyMenu.h"
 
-// Menu 315 of the item editor, its items in the states of one right-click.
+// The item editor's context menu, its items in the states of one right-click.
 CContextMenu ItemMenu(const ItemMenuState& state);

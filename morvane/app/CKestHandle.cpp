@@ -2,7 +2,6 @@
 
 #include "common/wrapper/CommonWrapper.h"
 #include "morvane/app/KestBinding.h"
-#include "runtime/vAutoLock.h"
 
 int CKestHandle::Start(SECS_CONFIG_DATA, const char*)
 {
@@ -26,22 +25,17 @@ void CKestHandle::SetConfig(SECS_CONFIG_DATA config)
 
 void CKestHandle::Create()
 {
-    vAutoLock guard(g_kestLock);
+    // Only the window thread puts an object in place: nothing can come
+    // between the look and the install.
     if (g_kestSlot.Current() == nullptr)
         g_kestSlot.Install(g_importManage.GetInterface());
 }
 
 void CKestHandle::Release()
 {
-    CKestExport* object = nullptr;
-    {
-        vAutoLock guard(g_kestLock);
-        object = g_kestSlot.Take();
-    }
-    // Outside g_kestLock, which is never held while Kest releases: Kest's
-    // Release waits for its dispatcher threads, which may be calling into
-    // the program.
-    if (object != nullptr)
+    // The slot's lock is not held while Kest releases: Kest's Release waits
+    // for its dispatcher threads, which may be calling into the program.
+    if (CKestExport* object = g_kestSlot.Take())
         g_kestSlot.ReleaseTaken(object);
 }
 

@@ -12,7 +12,7 @@ inline constexpr int KEST_ERR_NO_INTERFACE = 55201;
 // (g_pKestInterface). Copies are cheap and all reach the same object;
 // constructing, copying or destroying a handle never creates or releases it.
 // The window thread calls every operation; a close hands the object to a
-// close worker to release (CMorvaneDoc::StartCloseWorker).
+// close worker to release (CCommLifetime::Close).
 class CKestHandle
 {
 public:

@@ -11,14 +11,14 @@
 // under a call and never holds anything a call waits for.
 //
 // Threads: the window thread borrows the object for each handle call and, in
-// Create, installs a new one under g_kestLock. It also takes the object away
-// under g_kestLock (Release, or a close, which hands it to a close worker);
-// the releasing thread then, holding nothing, waits until every borrowed use
-// of it is returned and calls Kest's Release itself. Dispatcher threads
-// waiting for the window thread in a callback therefore never wait for a
-// lock the releasing thread holds. m_mutex guards g_pKestInterface, m_uses
-// and m_releasing; it is held only for these few steps, never across a call
-// into Kest.
+// Create, installs a new one; it is the only thread that installs. It also
+// takes the object away (Release, or a close, which hands it to a close
+// worker); the releasing thread then, holding nothing, waits until every
+// borrowed use of it is returned and calls Kest's Release itself. Dispatcher
+// threads waiting for the window thread in a callback therefore never wait
+// for a lock the releasing thread holds. m_mutex guards g_pKestInterface,
+// m_uses and m_releasing; it is held only for these few steps, never across
+// a call into Kest.
 class CKestInterfaceSlot
 {
 public:
@@ -33,7 +33,7 @@ public:
 
     // The object in place now, or null.
     CKestExport* Current();
-    // Puts an object in place (Create, under g_kestLock, while none is).
+    // Puts an object in place (Create, while none is).
     void Install(CKestExport* object);
 
     // Takes the object away, so that later calls find none. The caller then
@@ -42,8 +42,8 @@ public:
     // Waits until no call uses the object any more, then calls its Release.
     void ReleaseTaken(CKestExport* object);
     // Puts a taken object back in place when it cannot be released after
-    // all (no thread to release it on); under g_kestLock. False, and the
-    // object stays taken, when another object is in place by now.
+    // all (no thread to release it on). False, and the object stays taken,
+    // when another object is in place by now.
     bool PutBack(CKestExport* object);
 
     // Waits until no release is running. False when an object is still in

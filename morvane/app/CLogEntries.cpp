@@ -82,17 +82,3 @@ std::optional<std::string> CLogEntries::EntryForHint(long hint, const void* poin
         return std::nullopt;
     }
 }
-
-std::string CLogEntries::TextToAppend(bool logHasText, std::string_view entry)
-{
-    std::string text = logHasText ? "\r\n" : "";
-    text += entry;
-    return text;
-}
-
-void CLogEntries::Append(std::string& log, std::string_view entry)
-{
-    if (!log.empty())
-        log += "\r\n";
-    log += entry;
-}

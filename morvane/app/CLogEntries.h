@@ -8,8 +8,8 @@
 #include "morvane/app/LocalTimeText.h"
 #include "morvane/app/RECV_MSG_DATA.h"
 
-// The texts of the log pane: its entries and how they are appended. The log
-// view only shows what these make. No state; any thread.
+// The texts of the log pane's entries. The log view only shows what these
+// make, each entry on a line of its own. No state; any thread.
 class CLogEntries
 {
 public:
@@ -35,10 +35,4 @@ public:
     // HINT_SEND_MSG, HINT_COMM_STATE (known codes) and HINT_LOG_TEXT.
     static std::optional<std::string> EntryForHint(long hint, const void* pointer,
                                                    const std::string& timeText);
-
-    // What goes after the log's current text for an entry: a CR LF in front
-    // when the log already holds text, so that every entry starts a line and
-    // none ends with a line break.
-    static std::string TextToAppend(bool logHasText, std::string_view entry);
-    static void Append(std::string& log, std::string_view entry);
 };

@@ -4,11 +4,11 @@
 #include "morvane/app/CSecsMessageSink.h"
 
 // Stands for the message tree's window: the user pointer of Kest's two
-// callbacks. A message sent to it is handled by the sink on the window thread
-// while the sender waits (a synchronous window message).
+// callbacks. An event delivered to it is a call handed to the window thread
+// through the bridge: the sink handles it there while the caller waits.
 //
-// Threads: SendMessage from any thread (engine threads, the window thread,
-// a releasing thread); the sink runs on the window thread only. Both
+// Threads: Deliver from any thread (engine threads, the window thread, a
+// releasing thread); the sink runs on the window thread only. Both
 // references must outlive every Kest object the window is registered with,
 // or the bridge must be shut first.
 class CMessageTreeWindow
@@ -19,10 +19,10 @@ public:
     {
     }
 
-    // False when the bridge is shut and the message was dropped.
-    bool SendMessage(int message, const void* param1, const void* param2)
+    // False when the bridge is shut and the event was dropped.
+    bool Deliver(int event, const void* param1, const void* param2)
     {
-        return m_bridge.Call([&] { m_sink.OnSecsMessage(message, param1, param2); });
+        return m_bridge.Call([&] { m_sink.OnSecsMessage(event, param1, param2); });
     }
 
 private:

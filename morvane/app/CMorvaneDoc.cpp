@@ -1,12 +1,11 @@
 #include "morvane/app/CMorvaneDoc.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
 
-#include "morvane/app/KestBinding.h"
 #include "morvane/library/SortSxFyList.h"
 #include "morvane/library/SxFyText.h"
-#include "runtime/vAutoLock.h"
 
 namespace {
 
@@ -52,17 +51,15 @@ SML_DATA* FindMessage(std::list<SxFy_DATA>& library, const SML_DATA& message)
 
 }  // namespace
 
-CMorvaneDoc::CMorvaneDoc()
+CMorvaneDoc::CMorvaneDoc(CCallbackBridge::PostFunction post)
+    : m_comm(std::move(post), std::this_thread::get_id())
 {
     m_kestHandle.Create();
 }
 
 CMorvaneDoc::~CMorvaneDoc()
 {
-    m_kestHandle.Release();
-    m_closeWorkers.JoinAll();
-    vAutoLock guard(g_kestLock);
-    g_importManage.Unload();
+    m_comm.ShutDown();
 }
 
 void CMorvaneDoc::SetSxFyList(std::list<SxFy_DATA> library)
@@ -188,30 +185,4 @@ void CMorvaneDoc::UpdateAllViews(CDocumentView* sender, long hint, const void* p
         if (view != sender && std::find(m_views.begin(), m_views.end(), view) != m_views.end())
             view->OnUpdate(sender, hint, pointer);
     }
-}
-
-void CMorvaneDoc::StartCloseWorker()
-{
-    // The object is taken away here, at once, so that an enabling right
-    // after the close finds none and starts a new one, instead of finding
-    // the old one still running and being closed under it. The worker waits
-    // for the object's calls and releases it; it never touches the document.
-    CKestExport* object = nullptr;
-    {
-        vAutoLock guard(g_kestLock);
-        object = g_kestSlot.Take();
-    }
-    if (object == nullptr)
-        return;
-    if (m_closeWorkers.Start([object] { g_kestSlot.ReleaseTaken(object); }))
-        return;
-    // No thread to release it on: communication stays as it was. Nothing
-    // can have been installed meanwhile, only this thread installs.
-    vAutoLock guard(g_kestLock);
-    g_kestSlot.PutBack(object);
-}
-
-void CMorvaneDoc::JoinCloseWorkers()
-{
-    m_closeWorkers.JoinAll();
 }

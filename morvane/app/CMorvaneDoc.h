@@ -1,12 +1,11 @@
 #pragma once
 
-#include <functional>
 #include <list>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "morvane/app/CCloseWorkers.h"
+#include "morvane/app/CCommLifetime.h"
 #include "morvane/app/CDocumentView.h"
 #include "morvane/app/CKestHandle.h"
 #include "morvane/app/SECS_CONFIG_DATA.h"
@@ -14,18 +13,21 @@
 #include "morvane/library/SxFy_DATA.h"
 
 // The simulator's one document: the settings, the message the item editor
-// shows, the message library and the handle onto Kest. Its operations never
-// notify the views; callers raise the hints themselves through UpdateAllViews.
+// shows, the message library, the handle onto Kest and the life of
+// communication. Its operations never notify the views; callers raise the
+// hints themselves through UpdateAllViews.
 //
-// Window thread only; the document takes no lock. The constructor creates
-// the Kest interface object; the destructor releases it, waits for the close
-// workers and unloads the Kest library. Shut the callback bridge before
-// destroying the document: a release waits for Kest's dispatcher threads,
-// which may be waiting for the window thread.
+// Window thread only (the thread that makes it). No lock of its own; its
+// Kest handle's calls go through the slot's (CKestInterfaceSlot). The
+// constructor creates the Kest interface object; the destructor ends
+// communication (Comm().ShutDown: the bridge is shut before anything waits
+// for Kest's threads).
 class CMorvaneDoc
 {
 public:
-    CMorvaneDoc();
+    // `post` queues a task for the window thread, the one making the
+    // document: it carries Kest's callbacks there (CCommLifetime).
+    explicit CMorvaneDoc(CCallbackBridge::PostFunction post);
     virtual ~CMorvaneDoc();
     CMorvaneDoc(const CMorvaneDoc&) = delete;
     CMorvaneDoc& operator=(const CMorvaneDoc&) = delete;
@@ -64,21 +66,8 @@ public:
     void RemoveView(CDocumentView* view);
     void UpdateAllViews(CDocumentView* sender, long hint, const void* pointer = nullptr);
 
-    // A close: takes the Kest interface object away at once, so that later
-    // calls and an enabling find none, and releases it on a kept worker
-    // thread; returns at once.
-    void StartCloseWorker();
-    // Waits until every close worker started so far has ended. Not while
-    // Kest's threads may wait for the window thread: shut the bridge first.
-    void JoinCloseWorkers();
-    // True while a close is still releasing; never waits.
-    bool CloseRunning() const { return m_closeWorkers.AnyRunning(); }
-    // Keeps `then` to be run on the close worker that ends last, once its
-    // release is done; false when no close is running (nothing is kept).
-    bool RunWhenClosed(std::function<void()> then)
-    {
-        return m_closeWorkers.WhenAllEnded(std::move(then));
-    }
+    // Enabling, closing and ending communication.
+    CCommLifetime& Comm() { return m_comm; }
 
 private:
     // Both set the modified flag only when the stored text changes.
@@ -86,6 +75,6 @@ private:
     void SetFlag(std::string* flag, std::string_view value);
 
     std::vector<CDocumentView*> m_views;
-    CCloseWorkers m_closeWorkers;
+    CCommLifetime m_comm;
     bool m_modified = false;
 };

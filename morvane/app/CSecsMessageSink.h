@@ -1,7 +1,8 @@
 #pragma once
 
-// What handles the two window messages of Kest's callbacks (WM_SECS_RECEIVE,
-// WM_SECS_STATE): the message tree's commands. Called on the window thread.
+// What handles the two events of Kest's callbacks (WM_SECS_RECEIVE,
+// WM_SECS_STATE) once the bridge has handed them to the window thread: the
+// message tree's commands. Called on the window thread.
 class CSecsMessageSink
 {
 public:

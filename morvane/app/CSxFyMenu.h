@@ -29,5 +29,6 @@ struct CContextMenu
     }
 };
 
-// Menu 311 of the message tree, every item in its resource state.
+// The message tree's context menu, every item enabled or not as it is before
+// a right-click on empty space disables some.
 CContextMenu SxFyMenu();

@@ -22,16 +22,14 @@ constexpr const char* kOpenFailedText = "无法打开消息库文件：";
 
 }  // namespace
 
-CSxFyTreeCommands::CSxFyTreeCommands(CMorvaneDoc& doc, CSxFyTreeUi& ui, CCallbackBridge& bridge)
-    : m_doc(doc), m_ui(ui), m_bridge(bridge), m_window(bridge, *this)
+CSxFyTreeCommands::CSxFyTreeCommands(CMorvaneDoc& doc, CSxFyTreeUi& ui)
+    : m_doc(doc), m_ui(ui), m_window(doc.Comm().Bridge(), *this)
 {
 }
 
 CSxFyTreeCommands::~CSxFyTreeCommands()
 {
-    m_bridge.Shut();  // before anything here waits for Kest's threads
-    m_doc.GetHandle().Release();
-    m_doc.JoinCloseWorkers();
+    m_doc.Comm().ShutDown();
 }
 
 void CSxFyTreeCommands::OnUpdate(CDocumentView*, long hint, const void*)
@@ -135,22 +133,22 @@ bool CSxFyTreeCommands::FindSml(const std::string& sxfy, const std::string& name
 
 // ---- library commands -------------------------------------------------------
 
-CFileDialogSpec CSxFyTreeCommands::OpenDialogSpec()
+CFileDialogSetup CSxFyTreeCommands::OpenDialogSetup()
 {
-    return CFileDialogSpec{"sml", "*.sml", "*.sml", true, false};
+    return CFileDialogSetup{"sml", "*.sml", "*.sml", true, false};
 }
 
 // The same extension as the open dialog's, so that a library saved without a
 // typed extension can be opened again.
-CFileDialogSpec CSxFyTreeCommands::SaveDialogSpec()
+CFileDialogSetup CSxFyTreeCommands::SaveDialogSetup()
 {
-    return CFileDialogSpec{"sml", "", "*.sml", false, true};
+    return CFileDialogSetup{"sml", "", "*.sml", false, true};
 }
 
 void CSxFyTreeCommands::OnOpenSml()
 {
     std::string path;
-    if (!m_ui.AskOpenPath(OpenDialogSpec(), &path))
+    if (!m_ui.AskOpenPath(OpenDialogSetup(), &path))
         return;
     std::list<SxFy_DATA> library;
     bool textWithoutBlock = false;
@@ -183,7 +181,7 @@ bool CSxFyTreeCommands::SaveLibrary()
         return false;
     }
     std::string path;
-    if (!m_ui.AskSavePath(SaveDialogSpec(), &path))
+    if (!m_ui.AskSavePath(SaveDialogSetup(), &path))
         return false;
     if (!CSmlFile().Save(path, library)) {
         m_ui.ShowMessageBox("无法保存消息库文件：" + path + "\n" + WriteProblemText(path));
@@ -284,15 +282,11 @@ void CSxFyTreeCommands::OnCommConfig()
 
 void CSxFyTreeCommands::OnCommEnable()
 {
-    // While a close still releases, the old object may still hold the port
-    // (a passive side's listener): the enabling runs once the release is
-    // done, on the window thread, without the window waiting for it, unless
-    // a close or another enabling came first.
-    if (m_doc.RunWhenClosed([this] { m_bridge.Call([this] { EnableIfStillWaiting(); }); })) {
-        m_enableWaiting = true;
-        return;
-    }
-    m_enableWaiting = false;
+    m_doc.Comm().Enable([this] { EnableNow(); });
+}
+
+void CSxFyTreeCommands::EnableNow()
+{
     CKestHandle handle = m_doc.GetHandle();
     const SECS_CONFIG_DATA settings = m_doc.m_config;
     handle.Create();
@@ -306,16 +300,9 @@ void CSxFyTreeCommands::OnCommEnable()
         ReportCommError(result, kEnableErrorText);
 }
 
-void CSxFyTreeCommands::EnableIfStillWaiting()
-{
-    if (m_enableWaiting)
-        OnCommEnable();
-}
-
 void CSxFyTreeCommands::OnCommClose()
 {
-    m_enableWaiting = false;  // an enabling still waiting is closed as well
-    m_doc.StartCloseWorker();
+    m_doc.Comm().Close();
     LogText(kCommClosedText);
 }
 

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "morvane/app/CCallbackBridge.h"
 #include "morvane/app/CDocumentView.h"
 #include "morvane/app/CMessageTreeWindow.h"
 #include "morvane/app/CMorvaneDoc.h"
@@ -35,17 +34,16 @@ inline constexpr const char* kSaveChangesText = "是否保存对消息库的更�
 // the CSxFyTreeUi.
 //
 // Threads: everything runs on the window thread. Kest's callbacks reach
-// OnSecsMessage through Window() and the bridge; a close releases Kest on the
-// document's close worker, which hands an enabling that waited for the
-// release back to the window thread through the bridge. No lock of its own.
+// OnSecsMessage through Window() and the document's bridge; when and whether
+// an enabling runs is the document's CCommLifetime's to say. No lock of its
+// own.
 class CSxFyTreeCommands : public CDocumentView, public CSecsMessageSink
 {
 public:
-    CSxFyTreeCommands(CMorvaneDoc& doc, CSxFyTreeUi& ui, CCallbackBridge& bridge);
-    // Kest's callbacks report to Window(), which goes with this object: the
-    // bridge is shut, then the Kest interface object is released and the
-    // close workers are waited for, so that no release still running can
-    // call into a window that is gone.
+    CSxFyTreeCommands(CMorvaneDoc& doc, CSxFyTreeUi& ui);
+    // Kest's callbacks report to Window(), which goes with this object:
+    // communication is ended first (CCommLifetime::ShutDown), so that no
+    // release still running can call into a window that is gone.
     ~CSxFyTreeCommands() override;
     CSxFyTreeCommands(const CSxFyTreeCommands&) = delete;
     CSxFyTreeCommands& operator=(const CSxFyTreeCommands&) = delete;
@@ -63,7 +61,7 @@ public:
     void OnClick(CTreeNodeRef node);
     // A right click: the menu to show (on every node and on empty space).
     std::optional<CContextMenu> OnRClick(CTreeNodeRef node);
-    // A command of menu 311 or one of the five main commands.
+    // A command of the context menu or one of the five main commands.
     void OnCommand(int id);
 
     // Library commands. Opening another library first asks, through
@@ -109,8 +107,8 @@ public:
     static bool ParseReceived(const char* messageList, RECV_MSG_DATA* record);
     // The connection state code of a state name; 0 for an unknown one.
     static int StateCode(const char* stateName);
-    static CFileDialogSpec OpenDialogSpec();
-    static CFileDialogSpec SaveDialogSpec();
+    static CFileDialogSetup OpenDialogSetup();
+    static CFileDialogSetup SaveDialogSetup();
     // Empty when a message of these numbers goes out as the log shows it:
     // the HSMS header keeps 7 bits of the stream and 8 of the function.
     // Otherwise why not, for the log: "S200F1 的流号超出 0-127".
@@ -129,12 +127,12 @@ private:
     void SetNeedsReply(bool needsReply);
     void RebuildHitGroup();
     void LogText(const std::string& text);
-    void EnableIfStillWaiting();
+    // Creates the Kest interface object when there is none, hands it the
+    // settings and the callbacks and starts it.
+    void EnableNow();
 
     CMorvaneDoc& m_doc;
     CSxFyTreeUi& m_ui;
-    CCallbackBridge& m_bridge;
     CSxFyTree m_tree;
     CMessageTreeWindow m_window;
-    bool m_enableWaiting = false;  // an enabling waits for a close's release
 };

@@ -6,7 +6,7 @@
 #include "morvane/library/SML_DATA.h"
 
 // How a file dialog of the message tree must be set up.
-struct CFileDialogSpec
+struct CFileDialogSetup
 {
     std::string defaultExtension;  // added to a name typed without one: "sml"
     std::string initialName;       // the file name field at first: "*.sml" or empty
@@ -32,8 +32,8 @@ public:
     virtual ~CSxFyTreeUi() = default;
 
     // The chosen path; false on Cancel.
-    virtual bool AskOpenPath(const CFileDialogSpec& spec, std::string* path) = 0;
-    virtual bool AskSavePath(const CFileDialogSpec& spec, std::string* path) = 0;
+    virtual bool AskOpenPath(const CFileDialogSetup& setup, std::string* path) = 0;
+    virtual bool AskSavePath(const CFileDialogSetup& setup, std::string* path) = 0;
     // The new-message dialog; on OK *message holds its sxfy and name, every
     // other text empty. False on Cancel.
     virtual bool RunAddDialog(SML_DATA* message) = 0;

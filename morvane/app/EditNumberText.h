@@ -6,8 +6,8 @@
 // The number text of the framed edit (CMyEdit): what its Set operations
 // write into the edit and what its Get operations read from it. The rules
 // are those of the "C" locale whatever locale the process has set (the
-// window toolkit may set one with a decimal comma). A long is 32 bits, as
-// on the platform the program was first written for.
+// window toolkit may set one with a decimal comma). The program's long
+// numbers are 32 bits, whatever the size of the compiler's long.
 //
 // Stateless; any thread.
 

@@ -1,10 +1,10 @@
 #pragma once
 
-// Command and resource ids of the simulator. The window classes keep them as
-// data on their actions, so that a command reaches the same handler whether
-// it comes from a menu, a key or a test.
+// Command ids of the simulator. The window classes keep them as data on
+// their actions, so that a command reaches the same handler whether it comes
+// from a menu, a key or a test.
 
-// Main menu 128: the five main commands, broadcast to the views as hints.
+// The main menu: the five main commands, broadcast to the views as hints.
 inline constexpr int ID_COMM_CONFIG = 32772;
 inline constexpr int ID_SML_OPEN = 32773;
 inline constexpr int ID_COMM_ENABLE = 32776;
@@ -19,19 +19,12 @@ inline constexpr bool IsMainCommand(int id)
 inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int ID_APP_EXIT = 57665;
 
-// Accelerators 128.
-inline constexpr int ID_FILE_NEW = 57600;
-inline constexpr int ID_FILE_OPEN = 57601;
+// The main window's own keys: save, and the next and previous pane.
 inline constexpr int ID_FILE_SAVE = 57603;
-inline constexpr int ID_EDIT_UNDO = 57643;
-inline constexpr int ID_EDIT_CUT = 57635;
-inline constexpr int ID_EDIT_COPY = 57634;
-inline constexpr int ID_EDIT_PASTE = 57637;
 inline constexpr int ID_NEXT_PANE = 57680;
 inline constexpr int ID_PREV_PANE = 57681;
 
-// Menu 311: the message tree's context menu.
-inline constexpr int IDR_MENU_SXFY = 311;
+// The message tree's context menu.
 inline constexpr int ID_MSG_SEND = 32781;
 inline constexpr int ID_MSG_SET_AUTO_REPLY = 32801;
 inline constexpr int ID_MSG_NEED_REPLY = 32807;
@@ -40,8 +33,7 @@ inline constexpr int ID_MSG_ADD = 32800;
 inline constexpr int ID_MSG_MODIFY = 32799;
 inline constexpr int ID_MSG_DELETE = 32798;
 
-// Menu 315: the item editor's context menu.
-inline constexpr int IDR_MENU_DATA = 315;
+// The item editor's context menu.
 inline constexpr int ID_DATA_ADD = 32790;
 inline constexpr int ID_DATA_ADD_LIST = 32791;
 inline constexpr int ID_DATA_INSERT_BEFORE = 32817;
@@ -50,13 +42,8 @@ inline constexpr int ID_DATA_MOVE_UP = 32816;
 inline constexpr int ID_DATA_MOVE_DOWN = 32815;
 inline constexpr int ID_DATA_DELETE = 32788;
 
-// Dialogs.
-inline constexpr int IDD_ABOUTBOX = 100;
-inline constexpr int IDD_SECS_CONFIG = 310;
-inline constexpr int IDD_SML_ADD_DATA = 316;
-inline constexpr int IDD_ADD_SXFY = 317;
-
-// Synchronous window messages by which Kest's callbacks reach the message
-// tree on the window thread.
+// The two events by which Kest's callbacks reach the message tree: each is
+// a call handed to the window thread through the bridge, its caller waiting
+// until it was handled.
 inline constexpr int WM_SECS_RECEIVE = 10181;
 inline constexpr int WM_SECS_STATE = 10182;

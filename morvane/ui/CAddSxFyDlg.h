@@ -7,9 +7,9 @@
 
 class CMyEdit;
 
-// Dialog 317, "添加": stream, function and name of a new stored message. OK
-// keeps the dialog open with a message box while the numbers or the name are
-// refused. Window thread only.
+// The new-message dialog, "添加": stream, function and name of a new stored
+// message. OK keeps the dialog open with a message box while the numbers or
+// the name are refused. Window thread only.
 class CAddSxFyDlg : public QDialog
 {
     Q_OBJECT

@@ -17,7 +17,7 @@
 #include "morvane/ui/CSxFyTreeView.h"
 #include "morvane/ui/MorvaneIcon.h"
 
-CMainFrame::CMainFrame(CMorvaneDoc& document, CCallbackBridge& bridge, QWidget* parent)
+CMainFrame::CMainFrame(CMorvaneDoc& document, QWidget* parent)
     : QMainWindow(parent)
     , m_document(document)
 {
@@ -26,7 +26,7 @@ CMainFrame::CMainFrame(CMorvaneDoc& document, CCallbackBridge& bridge, QWidget* 
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_splitter->setChildrenCollapsible(false);
-    m_treeView = new CSxFyTreeView(document, bridge, m_splitter);
+    m_treeView = new CSxFyTreeView(document, m_splitter);
     m_rightSplitter = new QSplitter(Qt::Vertical, m_splitter);
     m_rightSplitter->setChildrenCollapsible(false);
     m_itemView = new CMessageDataTreeView(document, m_rightSplitter);

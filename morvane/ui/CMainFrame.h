@@ -5,7 +5,6 @@
 
 class QAction;
 class QSplitter;
-class CCallbackBridge;
 class CMorvaneDoc;
 class CSxFyTreeView;
 class CMessageDataTreeView;
@@ -22,8 +21,7 @@ class CMainFrame : public QMainWindow
     Q_OBJECT
 
 public:
-    // The bridge carries Kest's events to the message tree.
-    CMainFrame(CMorvaneDoc& document, CCallbackBridge& bridge, QWidget* parent = nullptr);
+    explicit CMainFrame(CMorvaneDoc& document, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     // Runs a command id as the menu or a key would.

@@ -24,7 +24,8 @@ public:
     static ItemNodeId NodeOf(const QTreeWidgetItem* item);
     QTreeWidgetItem* ItemOf(ItemNodeId node) const;
 
-    // The commands of menu 315 on the node of the last right-click.
+    // The commands of the item editor's context menu on the node of the last
+    // right-click.
     void OnCommand(int id);
 
 protected:

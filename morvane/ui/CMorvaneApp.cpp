@@ -5,9 +5,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QScreen>
-#include <thread>
 
-#include "morvane/app/CCallbackBridge.h"
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/ui/CMainFrame.h"
 #include "morvane/ui/MorvaneIcon.h"
@@ -39,13 +37,10 @@ bool CMorvaneApp::InitInstance(bool show)
     // Kest's callbacks reach the window thread as queued calls.
     m_windowReceiver = std::make_unique<QObject>();
     QObject* receiver = m_windowReceiver.get();
-    m_bridge = std::make_unique<CCallbackBridge>(
-        [receiver](CCallbackBridge::Task task) {
-            QMetaObject::invokeMethod(receiver, std::move(task), Qt::QueuedConnection);
-        },
-        std::this_thread::get_id());
-    m_document = std::make_unique<CMorvaneDoc>();
-    m_frame = std::make_unique<CMainFrame>(*m_document, *m_bridge);
+    m_document = std::make_unique<CMorvaneDoc>([receiver](CCallbackBridge::Task task) {
+        QMetaObject::invokeMethod(receiver, std::move(task), Qt::QueuedConnection);
+    });
+    m_frame = std::make_unique<CMainFrame>(*m_document);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : QSize(1280, 800);
     m_frame->resize(available * 4 / 5);
@@ -58,17 +53,7 @@ bool CMorvaneApp::InitInstance(bool show)
 
 void CMorvaneApp::ExitInstance()
 {
-    // Engine threads may wait in a callback for the window thread: release
-    // them first, then release Kest while the message tree that its
-    // callbacks name still exists, and only then take the windows down.
-    if (m_bridge)
-        m_bridge->Shut();
-    if (m_document) {
-        m_document->GetHandle().Release();
-        m_document->JoinCloseWorkers();
-    }
     m_frame.reset();
     m_document.reset();
-    m_bridge.reset();
     m_windowReceiver.reset();
 }

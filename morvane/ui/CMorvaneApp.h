@@ -2,7 +2,6 @@
 
 #include <memory>
 
-class CCallbackBridge;
 class CMainFrame;
 class CMorvaneDoc;
 class QObject;
@@ -25,8 +24,8 @@ public:
     // window when `show` is set. True once the window exists: nothing here
     // fails short of an exception.
     bool InitInstance(bool show = true);
-    // Shuts the road from the engine threads to the window before anything
-    // waits for them, then closes the window and the document.
+    // Takes the main window down, then the document. The message tree's
+    // commands end communication as they go (CCommLifetime::ShutDown).
     void ExitInstance();
 
     CMorvaneDoc* Document() const { return m_document.get(); }
@@ -34,10 +33,9 @@ public:
 
 private:
     // Declared in the order of their making; ExitInstance takes them down in
-    // its own order. The window thread's receiver of posted events outlives
-    // every engine thread that could post to it.
+    // the reverse order. The window thread's receiver of posted tasks outlives
+    // every thread that could post to it.
     std::unique_ptr<QObject> m_windowReceiver;
-    std::unique_ptr<CCallbackBridge> m_bridge;
     std::unique_ptr<CMorvaneDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
 };

@@ -35,7 +35,7 @@ void CMyEdit::SetInt(int value)
 
 void CMyEdit::SetLong(long value)
 {
-    // A long is 32 bits here, as on the platform the program was written for.
+    // The program's long numbers are 32 bits, whatever the compiler's long is.
     const long clamped = std::clamp<long>(value, INT32_MIN, INT32_MAX);
     setText(DisplayText(LongToEditText(static_cast<int32_t>(clamped))));
 }

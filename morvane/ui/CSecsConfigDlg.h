@@ -9,9 +9,9 @@
 class CMyEdit;
 class QRadioButton;
 
-// Dialog 310: the communication settings. It shows the settings it was given
-// and, on OK, reads every field back as typed; it checks nothing. Window
-// thread only.
+// The settings dialog: the communication settings. It shows the settings it
+// was given and, on OK, reads every field back as typed; it checks nothing.
+// Window thread only.
 class CSecsConfigDlg : public QDialog
 {
     Q_OBJECT

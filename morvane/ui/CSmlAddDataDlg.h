@@ -10,9 +10,9 @@ class QComboBox;
 class QListWidget;
 class QPushButton;
 
-// Dialog 316, "添加数据": one data item that is not a list, as item list text:
-// a type, and either one ASCII text (A mode) or a list of values (value
-// mode). The widgets only show the dialog's model and forward the user's
+// The item value dialog, "添加数据": one data item that is not a list, as
+// item list text: a type, and either one ASCII text (A mode) or a list of
+// values (value mode). The widgets only show the dialog's model and forward the user's
 // actions to it. Window thread only.
 class CSmlAddDataDlg : public QDialog
 {

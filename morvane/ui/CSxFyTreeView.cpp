@@ -24,20 +24,20 @@ void SetNode(QTreeWidgetItem* item, CTreeNodeRef node)
 }
 
 // Sets a file dialog up as the commands ask; true when the user chose a file.
-bool RunFileDialog(QWidget* parent, const CFileDialogSpec& spec, QFileDialog::AcceptMode mode,
+bool RunFileDialog(QWidget* parent, const CFileDialogSetup& setup, QFileDialog::AcceptMode mode,
                    std::string* path)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(spec.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(DisplayText(spec.defaultExtension));
-    if (!spec.filter.empty())
-        dialog.setNameFilters({DisplayText(spec.filter), QStringLiteral("*")});
-    if (!spec.confirmOverwrite)
+    dialog.setFileMode(setup.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(DisplayText(setup.defaultExtension));
+    if (!setup.filter.empty())
+        dialog.setNameFilters({DisplayText(setup.filter), QStringLiteral("*")});
+    if (!setup.confirmOverwrite)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     // A pattern as the initial name only repeats the filter.
-    if (!spec.initialName.empty() && spec.initialName.find('*') == std::string::npos)
-        dialog.selectFile(DisplayText(spec.initialName));
+    if (!setup.initialName.empty() && setup.initialName.find('*') == std::string::npos)
+        dialog.selectFile(DisplayText(setup.initialName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
     *path = QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString();
@@ -46,9 +46,9 @@ bool RunFileDialog(QWidget* parent, const CFileDialogSpec& spec, QFileDialog::Ac
 
 }  // namespace
 
-CSxFyTreeView::CSxFyTreeView(CMorvaneDoc& document, CCallbackBridge& bridge, QWidget* parent)
+CSxFyTreeView::CSxFyTreeView(CMorvaneDoc& document, QWidget* parent)
     : CContextMenuTree(parent)
-    , m_commands(document, *this, bridge)
+    , m_commands(document, *this)
 {
     ApplyTreeStyle(this);
     m_commands.Tree().SetListener(this);
@@ -196,14 +196,14 @@ void CSxFyTreeView::ShowContextMenu(QTreeWidgetItem* item, const QPoint& viewpor
         m_commands.OnCommand(id);
 }
 
-bool CSxFyTreeView::AskOpenPath(const CFileDialogSpec& spec, std::string* path)
+bool CSxFyTreeView::AskOpenPath(const CFileDialogSetup& setup, std::string* path)
 {
-    return RunFileDialog(window(), spec, QFileDialog::AcceptOpen, path);
+    return RunFileDialog(window(), setup, QFileDialog::AcceptOpen, path);
 }
 
-bool CSxFyTreeView::AskSavePath(const CFileDialogSpec& spec, std::string* path)
+bool CSxFyTreeView::AskSavePath(const CFileDialogSetup& setup, std::string* path)
 {
-    return RunFileDialog(window(), spec, QFileDialog::AcceptSave, path);
+    return RunFileDialog(window(), setup, QFileDialog::AcceptSave, path);
 }
 
 bool CSxFyTreeView::RunAddDialog(SML_DATA* message)

@@ -6,7 +6,6 @@
 #include "morvane/app/CSxFyTreeUi.h"
 #include "morvane/ui/ContextMenuTree.h"
 
-class CCallbackBridge;
 class CMorvaneDoc;
 
 // The message tree, the left pane: one node per group of stored messages and
@@ -21,7 +20,7 @@ class CSxFyTreeView : public CContextMenuTree,
     Q_OBJECT
 
 public:
-    CSxFyTreeView(CMorvaneDoc& document, CCallbackBridge& bridge, QWidget* parent = nullptr);
+    explicit CSxFyTreeView(CMorvaneDoc& document, QWidget* parent = nullptr);
     ~CSxFyTreeView() override;
 
     void OnInitialUpdate();
@@ -36,8 +35,8 @@ public:
     void OnClick(const QPoint& viewportPoint);
 
     // CSxFyTreeUi
-    bool AskOpenPath(const CFileDialogSpec& spec, std::string* path) override;
-    bool AskSavePath(const CFileDialogSpec& spec, std::string* path) override;
+    bool AskOpenPath(const CFileDialogSetup& setup, std::string* path) override;
+    bool AskSavePath(const CFileDialogSetup& setup, std::string* path) override;
     bool RunAddDialog(SML_DATA* message) override;
     bool RunSettingsDialog(SECS_CONFIG_DATA* settings) override;
     void ShowMessageBox(const std::string& text) override;

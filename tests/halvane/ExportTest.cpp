@@ -2,44 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
-#include <unistd.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "halvane/CHalvaneExport.h"
 #include "halvane/hsmsobject/HalvaneCodes.h"
+#include "tests/support/LibraryFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path ProgramFolder()
-{
-    return fs::read_symlink("/proc/self/exe").parent_path();
-}
-
-std::set<std::string> DefinedDynamicSymbols(const fs::path& library)
-{
-    std::set<std::string> names;
-    const std::string command = "nm -D --defined-only '" + library.string() + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return names;
-    std::array<char, 512> line{};
-    while (fgets(line.data(), static_cast<int>(line.size()), pipe) != nullptr) {
-        std::string text(line.data());
-        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-            text.pop_back();
-        names.insert(text.substr(text.rfind(' ') + 1));
-    }
-    pclose(pipe);
-    return names;
-}
 
 HalvaneCreateInterfaceProc LoadCreate(const fs::path& library, void** handle)
 {
@@ -79,11 +53,8 @@ TEST(HalvaneExport, EachCallMakesANewObject)
 // being, and its transport operations say there is no transport.
 TEST(HalvaneExport, MissingCommunicationLibraryGives39013)
 {
-    char pattern[] = "/tmp/halvane-nocomm-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path folder(pattern);
-    fs::copy_file(ProgramFolder() / "libHalvane.so", folder / "libHalvane.so");
-    fs::copy_file(ProgramFolder() / "libCommon.so", folder / "libCommon.so");
+    const LibraryCopies folder({"libHalvane.so", "libCommon.so"});
+    ASSERT_TRUE(folder.Made());
 
     void* handle = nullptr;
     auto create = LoadCreate(folder / "libHalvane.so", &handle);
@@ -99,7 +70,6 @@ TEST(HalvaneExport, MissingCommunicationLibraryGives39013)
     EXPECT_EQ(engine->SendAsync(&head, nullptr, 0), HSMS_ERR_NO_COMM);
     EXPECT_EQ(head.GetSystemBytes(), 1u);  // drawn all the same
     engine->Release();
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -102,34 +102,26 @@ TEST(HsmsHeader, BuildersGiveTheWireBytes)
 
 struct ParseCase {
     Bytes wire;
-    uint32_t systemBytes;
-    int stream;
-    int function;
-    bool wbit;
-    int sessionId;
+    DataHeaderFields fields;
 };
 
 TEST(HsmsHeader, ParseDataHeaderReadsEveryField)
 {
     const ParseCase cases[] = {
-        {{0x00, 0x00, 0x81, 0x0D, 0, 0, 0, 0, 0, 1}, 1, 1, 13, true, 0},
-        {{0x00, 0x00, 0x7F, 0xFF, 0, 0, 0, 0, 0, 2}, 2, 127, 255, false, 0},
-        {{0xFF, 0xFE, 0x80, 0x00, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}, 0xFFFFFFFFu, 0, 0, true, 0xFFFE},
+        {{0x00, 0x00, 0x81, 0x0D, 0, 0, 0, 0, 0, 1}, {1, 1, 13, true, 0}},
+        {{0x00, 0x00, 0x7F, 0xFF, 0, 0, 0, 0, 0, 2}, {2, 127, 255, false, 0}},
+        {{0xFF, 0xFE, 0x80, 0x00, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}, {0xFFFFFFFFu, 0, 0, true, 0xFFFE}},
         // SType and PType are not looked at.
-        {{0x11, 0x70, 0x09, 0x02, 0x05, 0x07, 1, 2, 3, 4}, 0x01020304u, 9, 2, false, 0x1170},
+        {{0x11, 0x70, 0x09, 0x02, 0x05, 0x07, 1, 2, 3, 4}, {0x01020304u, 9, 2, false, 0x1170}},
     };
     for (const ParseCase& c : cases) {
-        uint32_t systemBytes = 99;
-        int stream = -1;
-        int function = -1;
-        bool wbit = !c.wbit;
-        int sessionId = -1;
-        ParseDataHeader(FromWire(c.wire), systemBytes, stream, function, wbit, sessionId);
-        EXPECT_EQ(systemBytes, c.systemBytes);
-        EXPECT_EQ(stream, c.stream);
-        EXPECT_EQ(function, c.function);
-        EXPECT_EQ(wbit, c.wbit);
-        EXPECT_EQ(sessionId, c.sessionId);
+        const DataHeaderFields fields = ParseDataHeader(FromWire(c.wire));
+        EXPECT_EQ(fields.systemBytes, c.fields.systemBytes);
+        EXPECT_EQ(fields.stream, c.fields.stream);
+        EXPECT_EQ(fields.function, c.fields.function);
+        EXPECT_EQ(fields.wbit, c.fields.wbit);
+        EXPECT_EQ(fields.sessionId, c.fields.sessionId);
+        EXPECT_TRUE(fields == c.fields);
     }
 }
 

@@ -4,14 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <cerrno>
 
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "platform/TickCount.h"
 #include "tests/halvane/support/ScriptedPeer.h"
 #include "tests/halvane/support/TestEngine.h"
+#include "tests/support/ResidentBytes.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 // The sanitizers keep freed memory for a while: resident memory says nothing.
@@ -37,15 +36,6 @@ constexpr size_t kFrameBody = 1024 * 1024;
 // Beyond the high-water mark: the frame being read, the one being handled,
 // the peer's own frame and what the allocator keeps.
 constexpr long kMarginBytes = 48L * 1024 * 1024;
-
-long ResidentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long size = 0;
-    long resident = 0;
-    statm >> size >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
 
 struct Receiver {
     std::chrono::milliseconds delay{15};

@@ -3,7 +3,9 @@
 
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "halvane/hsmsobject/CCommunicationControl.h"
 #include "halvane/hsmsobject/HalvaneCodes.h"
@@ -15,10 +17,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The core alone, without session layer: nothing answers or dispatches.
+// The core alone, without session layer: nothing answers, and what would be
+// dispatched to the user is noted on the wire's timeline, "dispatched <sb>".
 class Core final : public CCommunicationControl {
 public:
-    explicit Core(std::shared_ptr<FakeWire> wire) : CCommunicationControl(new FakeTransport(wire))
+    explicit Core(std::shared_ptr<FakeWire> wire)
+        : CCommunicationControl(new FakeTransport(wire)), m_wire(std::move(wire))
     {
         Start();
     }
@@ -30,15 +34,22 @@ public:
     }
     void FreeData(void*) override {}
 
-    // No deadline, entry, waiter or stored reply is left.
-    bool IsGone(uint32_t sb) { return m_transactions.IsGone(sb); }
     bool IsPending(uint32_t sb) { return m_transactions.IsPending(sb); }
     void ArmAsync(int timeoutMs, uint32_t sb) { m_transactions.OpenAsync(sb, 0, timeoutMs); }
+
+private:
+    void Dispatch(HSMS_HEADER header, const void*, int) override
+    {
+        m_wire->Note("dispatched " + std::to_string(header.GetSystemBytes()));
+    }
+
+    std::shared_ptr<FakeWire> m_wire;
 };
 
 struct Outcome {
     int code;
     uint64_t elapsedMs;
+    HSMS_HEADER reply;
 };
 
 std::future<Outcome> StartTransact(Core& core, uint32_t sb)
@@ -48,7 +59,7 @@ std::future<Outcome> StartTransact(Core& core, uint32_t sb)
         CMyString body(1);
         const uint64_t start = platform::TickCount();
         const int code = core.Transact(DataHeader(1, 1, true, sb), CMyString(1), &reply, &body);
-        return Outcome{code, platform::TickCount() - start};
+        return Outcome{code, platform::TickCount() - start, reply};
     });
 }
 
@@ -106,15 +117,27 @@ TEST(TransactionCore, EveryExitClearsWaiterAndReply)
     // Failed send.
     wire->SetSendResult(27012);
     EXPECT_EQ(StartTransact(core, 14).get().code, 27012);
+    wire->SetSendResult(0);
 
+    // A new transaction of the same system bytes waits for its own reply:
+    // no deadline, waiter or stored reply of the old one is in its way.
+    int sends = wire->SendCount();
     for (uint32_t sb : {11u, 12u, 13u, 14u}) {
-        EXPECT_TRUE(core.IsGone(sb)) << sb;
+        SCOPED_TRACE(sb);
+        EXPECT_FALSE(core.IsPending(sb));
+        auto again = StartTransact(core, sb);
+        WaitSends(*wire, ++sends);
+        wire->Receive(DataHeader(1, 4, false, sb));
+        const Outcome outcome = again.get();
+        EXPECT_EQ(outcome.code, 0);
+        EXPECT_EQ(ParseDataHeader(outcome.reply).function, 4) << "an old reply";
     }
     core.Release();
 }
 
-// An asynchronous transaction nobody answers is forgotten once its deadline
-// has passed, however long the connection stays up.
+// An asynchronous transaction nobody answers is over once its deadline has
+// passed, however long the connection stays up: a late reply is dropped,
+// while the reply of one still open goes to the user.
 TEST(TransactionCore, ExpiredAsyncTransactionsAreForgotten)
 {
     auto wire = std::make_shared<FakeWire>();
@@ -125,9 +148,13 @@ TEST(TransactionCore, ExpiredAsyncTransactionsAreForgotten)
         std::this_thread::sleep_for(10ms);
     ASSERT_FALSE(core.IsPending(22));
     core.ArmAsync(60000, 23);
-    EXPECT_TRUE(core.IsGone(21));
-    EXPECT_TRUE(core.IsGone(22));
-    EXPECT_FALSE(core.IsGone(23));
+    EXPECT_FALSE(core.IsPending(21));
+    EXPECT_TRUE(core.IsPending(23));
+    for (uint32_t sb : {21u, 22u, 23u})
+        wire->Receive(DataHeader(1, 2, false, sb));
+    ASSERT_GE(wire->WaitFor("dispatched 23", 0, 10000), 0);
+    EXPECT_EQ(wire->Timeline(), std::vector<std::string>{"dispatched 23"});
+    EXPECT_FALSE(core.IsPending(23));
     core.Release();
 }
 

@@ -1,34 +1,14 @@
 // libKest.so as the simulator sees it: its one export, loaded by name.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <set>
 #include <string>
 
 #include "kest/CKestExport.h"
 #include "tests/kest/support/LibraryObjects.h"
-#include "tests/kest/support/ProgramFolder.h"
+#include "tests/support/LibraryFiles.h"
 
 namespace {
-
-std::set<std::string> DefinedDynamicSymbols(const std::filesystem::path& library)
-{
-    std::set<std::string> names;
-    const std::string command = "nm -D --defined-only '" + library.string() + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return names;
-    std::array<char, 512> line{};
-    while (fgets(line.data(), static_cast<int>(line.size()), pipe) != nullptr) {
-        std::string text(line.data());
-        while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
-            text.pop_back();
-        names.insert(text.substr(text.rfind(' ') + 1));
-    }
-    pclose(pipe);
-    return names;
-}
 
 TEST(KestExport, ExportsExactlyDllCreateInterface)
 {

@@ -3,15 +3,12 @@
 // own, so that no other test has loaded Halvane into the process.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "kest/CKestExport.h"
 #include "kest/codec/ItemCodes.h"
 #include "tests/kest/support/LibraryObjects.h"
-#include "tests/kest/support/ProgramFolder.h"
-
-namespace fs = std::filesystem;
+#include "tests/support/LibraryFiles.h"
 
 namespace {
 
@@ -24,11 +21,8 @@ void CountCall(const char*, void*, void*, void*)
 
 TEST(KestWithoutEngine, EveryOperationAnswersNoEngine)
 {
-    char pattern[] = "/tmp/kest-noengine-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const fs::path folder(pattern);
-    fs::copy_file(ProgramFolder() / "libKest.so", folder / "libKest.so");
-    fs::copy_file(ProgramFolder() / "libCommon.so", folder / "libCommon.so");
+    const LibraryCopies folder({"libKest.so", "libCommon.so"});
+    ASSERT_TRUE(folder.Made());
     const std::string library = (folder / "libKest.so").string();
 
     EXPECT_EQ(CallDllCreateInterface(library, nullptr), 2);
@@ -53,7 +47,6 @@ TEST(KestWithoutEngine, EveryOperationAnswersNoEngine)
     kest->FreeData(nullptr);
     kest->Release();
     EXPECT_EQ(g_calls, 0);
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -10,12 +10,13 @@
 #include "FakeKest.h"
 #include "WindowThread.h"
 #include "morvane/app/CCallbackBridge.h"
-#include "morvane/app/CCloseWorkers.h"
+#include "morvane/app/CCommLifetime.h"
 #include "morvane/app/CKestHandle.h"
 #include "morvane/app/CMessageTreeWindow.h"
 #include "morvane/app/KestBinding.h"
 #include "morvane/app/KestCallbacks.h"
 #include "morvane/app/MorvaneIds.h"
+#include "morvane/app/CMorvaneDoc.h"
 
 namespace {
 
@@ -34,15 +35,20 @@ struct Bridged
                            window.Id()};
 };
 
-// Blocks the window thread until Open.
+// Blocks a thread until Open.
 class Gate
 {
 public:
-    void Wait() { m_open.get_future().wait(); }
+    void Wait() { m_opened.wait(); }
+    bool WaitFor(std::chrono::seconds limit)
+    {
+        return m_opened.wait_for(limit) == std::future_status::ready;
+    }
     void Open() { m_open.set_value(); }
 
 private:
     std::promise<void> m_open;
+    std::shared_future<void> m_opened = m_open.get_future().share();
 };
 
 TEST(CCallbackBridge, RunsTheHandlerOnTheWindowThreadWhileTheCallerWaits)
@@ -106,7 +112,29 @@ TEST(CCallbackBridge, ShutWaitsForAHandlerThatIsAlreadyRunning)
     EXPECT_TRUE(finished);
 }
 
-// Records the window messages that reach the message tree.
+TEST(CCallbackBridge, PostQueuesWithoutWaitingAndShutDropsWhatIsStillQueued)
+{
+    Bridged b;
+    Gate gate;
+    b.window.Post([&] { gate.Wait(); });  // the window thread is busy
+    std::vector<std::thread::id> ranOn;   // window thread only
+    EXPECT_TRUE(b.bridge.Post([&] { ranOn.push_back(std::this_thread::get_id()); }));
+    EXPECT_TRUE(b.bridge.Post([&] { ranOn.push_back(std::this_thread::get_id()); }));
+    gate.Open();
+    b.window.Run([] {});
+    EXPECT_EQ(ranOn, (std::vector<std::thread::id>{b.window.Id(), b.window.Id()}));
+
+    Gate again;
+    b.window.Post([&] { again.Wait(); });
+    EXPECT_TRUE(b.bridge.Post([&] { ranOn.clear(); }));
+    b.bridge.Shut();
+    EXPECT_FALSE(b.bridge.Post([&] { ranOn.clear(); }));
+    again.Open();
+    b.window.Run([] {});
+    EXPECT_EQ(ranOn.size(), 2u) << "a task queued before the shut does nothing after it";
+}
+
+// Records the events that reach the message tree.
 struct RecordingSink : CSecsMessageSink
 {
     void OnSecsMessage(int message, const void*, const void* param2) override
@@ -159,12 +187,47 @@ public:
         FakeKest::Release();
         m_stop = true;
         m_dispatcher.join();
+        released.Open();
     }
     std::atomic<int> dispatched{0};
+    Gate released;  // open once Release has returned
 
 private:
     std::atomic<bool> m_stop{false};
     std::thread m_dispatcher;
+};
+
+// Hands tasks to a window thread and opens `firstPost` with the first: a
+// caller of the bridge waits for the window thread from then on.
+struct CountedPost
+{
+    void operator()(CCallbackBridge::Task task) const
+    {
+        window.Post(std::move(task));
+        if (posts.fetch_add(1) == 0)
+            firstPost.Open();
+    }
+    WindowThread& window;
+    std::atomic<int>& posts;
+    Gate& firstPost;
+};
+
+// Communication on a window thread of its own, its callbacks registered as
+// the message tree registers them.
+struct Communicating
+{
+    explicit Communicating(CKestExport* kest)
+    {
+        InstallKest(kest);
+        CKestHandle().RegisterCallback("whenever_Receive", KestReceiveCallback, &tree);
+    }
+
+    WindowThread window;
+    std::atomic<int> posts{0};
+    Gate firstPost;
+    CCommLifetime comm{CountedPost{window, posts, firstPost}, window.Id()};
+    RecordingSink sink;
+    CMessageTreeWindow tree{comm.Bridge(), sink};
 };
 
 // A close releases the object while its dispatcher waits in the bridge for a
@@ -173,44 +236,98 @@ private:
 TEST(KestRelease, ACloseNeverDeadlocksAgainstTheWindowThread)
 {
     ScopedMissingKestLibrary missing;
-    Bridged b;
-    RecordingSink sink;
-    CMessageTreeWindow window(b.bridge, sink);
     DispatchingKest kest;
-    InstallKest(&kest);
-    CKestHandle handle;
-    handle.RegisterCallback("whenever_Receive", KestReceiveCallback, &window);
+    Communicating c(&kest);
     kest.StartDispatching();
     while (kest.dispatched.load() < 3)
         std::this_thread::sleep_for(1ms);
 
     Gate busy;
     std::atomic<int> enableResult{0};
-    b.window.Post([&] {
+    c.window.Post([&] { c.comm.Close(); });
+    c.window.Post([&] {
         busy.Wait();
-        // Enabling again while the close runs: Create takes g_kestLock.
+        // Enabling again while the close runs: Create asks the slot.
         CKestHandle windowHandle;
         windowHandle.Create();
         enableResult = windowHandle.Start({}, "");
     });
-    CCloseWorkers workers;
-    std::promise<void> closed;
-    workers.Start([&] {
-        CKestHandle(handle).Release();
-        closed.set_value();
-    });
     std::this_thread::sleep_for(20ms);
     busy.Open();
-    EXPECT_EQ(closed.get_future().wait_for(kGenerous), std::future_status::ready);
-    workers.JoinAll();
-    b.window.Run([] {});
+    EXPECT_TRUE(kest.released.WaitFor(kGenerous));
+    c.window.Run([] {});
     EXPECT_EQ(kest.Count("Release"), 1);
     EXPECT_EQ(enableResult.load(), KEST_ERR_NO_INTERFACE);
-    b.window.Run([&] {
-        EXPECT_GE(sink.messages.size(), 3u);
-        for (std::thread::id id : sink.threads)
-            EXPECT_EQ(id, b.window.Id());
+    c.window.Run([&] {
+        EXPECT_GE(c.sink.messages.size(), 3u);
+        for (std::thread::id id : c.sink.threads)
+            EXPECT_EQ(id, c.window.Id());
+        c.comm.ShutDown();
     });
+}
+
+// The window thread ends communication while Kest's dispatcher waits in the
+// bridge for it: the bridge is shut before the release waits for that
+// dispatcher, whoever asks for the end and however it was started.
+TEST(KestRelease, EndingCommunicationWhileKestWaitsForTheWindowThreadEnds)
+{
+    ScopedMissingKestLibrary missing;
+    struct Case
+    {
+        const char* how;
+        std::function<void(Communicating&)> end;
+    };
+    const Case cases[] = {
+        {"ShutDown", [](Communicating& c) { c.comm.ShutDown(); }},
+        {"a close, then ShutDown",
+         [](Communicating& c) {
+             c.comm.Close();
+             c.comm.ShutDown();
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.how);
+        DispatchingKest kest;
+        Communicating c(&kest);
+        Gate ended;
+        c.window.Post([&] {
+            kest.StartDispatching();
+            c.firstPost.Wait();  // the dispatcher waits for this thread
+            k.end(c);
+            ended.Open();
+        });
+        ASSERT_TRUE(ended.WaitFor(kGenerous)) << "the end waits for a thread that waits for it";
+        EXPECT_EQ(kest.Count("Release"), 1);
+        EXPECT_TRUE(c.sink.messages.empty());
+    }
+}
+
+// The document ends communication as it goes, though nothing else did.
+TEST(KestRelease, ADocumentGoingWhileKestWaitsForTheWindowThreadEnds)
+{
+    ScopedMissingKestLibrary missing;
+    DispatchingKest kest;
+    WindowThread window;
+    std::atomic<int> posts{0};
+    Gate firstPost;
+    std::unique_ptr<CMorvaneDoc> doc;
+    RecordingSink sink;
+    std::unique_ptr<CMessageTreeWindow> tree;
+    window.Run([&] {
+        doc = std::make_unique<CMorvaneDoc>(CountedPost{window, posts, firstPost});
+        tree = std::make_unique<CMessageTreeWindow>(doc->Comm().Bridge(), sink);
+    });
+    InstallKest(&kest);
+    CKestHandle().RegisterCallback("whenever_Receive", KestReceiveCallback, tree.get());
+    Gate gone;
+    window.Post([&] {
+        kest.StartDispatching();
+        firstPost.Wait();
+        doc.reset();
+        gone.Open();
+    });
+    ASSERT_TRUE(gone.WaitFor(kGenerous)) << "the document waits for a thread that waits for it";
+    EXPECT_EQ(kest.Count("Release"), 1);
 }
 
 // A release takes the object away at once, so that later calls find none,
@@ -237,7 +354,7 @@ TEST(KestRelease, WaitsForCallsInProgressWithoutHoldingTheLock)
         std::this_thread::sleep_for(1ms);
 
     EXPECT_EQ(CKestHandle().SendAsync(1, 1, false, ""), KEST_ERR_NO_INTERFACE);
-    CKestHandle().Create();  // would hang if the release held g_kestLock
+    CKestHandle().Create();  // would hang if the release held the slot's lock
     EXPECT_EQ(releaser.wait_for(50ms), std::future_status::timeout);
     EXPECT_EQ(kest.Count("Release"), 0) << "the object is whole while a call uses it";
 

@@ -6,6 +6,7 @@
 
 #include "FakeKest.h"
 #include "RecordingView.h"
+#include "WindowThread.h"
 #include "morvane/app/CItemEditor.h"
 #include "morvane/app/CItemMenu.h"
 #include "morvane/app/CMorvaneDoc.h"
@@ -56,7 +57,7 @@ protected:
 
     RecordingView view;   // outlives the document that may hold it
     ScopedFakeKest fake;  // the document creates its Kest object on this fake
-    CMorvaneDoc doc;
+    CMorvaneDoc doc{DropWindowTask};
     CItemEditor editor{doc};
 };
 
@@ -90,7 +91,7 @@ TEST_F(ItemEditorTest, MenuStatesFollowTheNodeHit)
     EXPECT_EQ(editor.HitNode(), kNoItemNode);
 }
 
-// Menu 315: its items in order, each in the state of its flag.
+// The context menu: its items in order, each in the state of its flag.
 TEST(ItemMenu, ItemsInOrderEachInTheStateOfItsFlag)
 {
     const CContextMenu menu = ItemMenu(Menu(true, false, true));

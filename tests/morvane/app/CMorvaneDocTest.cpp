@@ -6,6 +6,7 @@
 
 #include "FakeKest.h"
 #include "RecordingView.h"
+#include "WindowThread.h"
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/app/KestBinding.h"
 #include "morvane/app/ViewHints.h"
@@ -158,7 +159,7 @@ TEST(CMorvaneDoc, LibraryOperations)
          true, "S1F1[b:no:no] S1F3[c:no:no]"},
     };
     for (const DocCase& c : cases) {
-        CMorvaneDoc doc;
+        CMorvaneDoc doc{DropWindowTask};
         doc.SetSxFyList(c.library);
         EXPECT_EQ(c.operation(doc), c.result) << c.what;
         EXPECT_EQ(Picture(doc.GetSxFyList()), c.expected) << c.what;
@@ -201,7 +202,7 @@ TEST(CMorvaneDoc, ModifiedFlag)
          true},
     };
     for (const Case& c : cases) {
-        CMorvaneDoc doc;
+        CMorvaneDoc doc{DropWindowTask};
         doc.SetSxFyList(ThreeInS1F13());
         doc.SetNeedsReply(Message("S1F13", "a"), true);
         doc.SetNeedsReply(Message("S1F13", "a"), false);
@@ -218,7 +219,7 @@ TEST(CMorvaneDoc, ModifiedFlag)
 TEST(CMorvaneDoc, StartsEmptyWithDefaultSettingsAndCreatesTheKestObject)
 {
     ScopedFakeKest fake;
-    CMorvaneDoc doc;
+    CMorvaneDoc doc{DropWindowTask};
     EXPECT_TRUE(doc.GetSxFyList().empty());
     EXPECT_EQ(doc.m_curSml, SML_DATA{});
     EXPECT_EQ(doc.m_config, SECS_CONFIG_DATA{});
@@ -230,7 +231,7 @@ TEST(CMorvaneDoc, StartsEmptyWithDefaultSettingsAndCreatesTheKestObject)
 TEST(CMorvaneDoc, HintsReachAllViewsOrAllButTheSender)
 {
     ScopedFakeKest fake;
-    CMorvaneDoc doc;
+    CMorvaneDoc doc{DropWindowTask};
     RecordingView tree, editor, history, log;
     for (RecordingView* view : {&tree, &editor, &history, &log})
         doc.AddView(view);
@@ -253,9 +254,9 @@ TEST(CMorvaneDoc, DestructionReleasesTheObjectAndWaitsForCloseWorkers)
     {
         ScopedFakeKest fake;
         {
-            CMorvaneDoc doc;
-            doc.StartCloseWorker();
-            doc.StartCloseWorker();
+            CMorvaneDoc doc{DropWindowTask};
+            doc.Comm().Close();
+            doc.Comm().Close();
         }
         EXPECT_EQ(fake.kest.Count("Release"), 1);
         EXPECT_EQ(g_kestSlot.Current(), nullptr);

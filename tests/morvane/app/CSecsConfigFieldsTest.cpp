@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "ActiveSettings.h"
 #include "morvane/app/CSecsConfigFields.h"
 
 TEST(CSecsConfigFields, ShowsTheDefaultSettings)
@@ -20,19 +21,7 @@ TEST(CSecsConfigFields, ShowsTheDefaultSettings)
 
 TEST(CSecsConfigFields, SettingsGoToTheFieldsAndComeBackWhole)
 {
-    SECS_CONFIG_DATA config;
-    config.port = 6000;
-    config.passiveMode = false;
-    config.tcpAddress = "10.0.0.7";
-    config.deviceId = 32767;
-    config.t1 = 1;
-    config.t2 = 2;
-    config.t3 = 3;
-    config.t4 = 4;
-    config.t5 = 5;
-    config.t6 = 6;
-    config.t7 = 7;
-    config.t8 = 8;
+    const SECS_CONFIG_DATA config = ActiveSettings(6000, "10.0.0.7", 32767, 8);
 
     CSecsConfigFields fields;
     fields.SetSettings(config);

@@ -33,15 +33,15 @@ SML_DATA Message(std::string sxfy, std::string name, std::string autoFlag = "no"
 // Answers the commands' questions as a test scripts them.
 struct ScriptedUi : CSxFyTreeUi
 {
-    bool AskOpenPath(const CFileDialogSpec& spec, std::string* path) override
+    bool AskOpenPath(const CFileDialogSetup& setup, std::string* path) override
     {
-        specs.push_back(spec);
+        setups.push_back(setup);
         *path = openPath;
         return !openPath.empty();
     }
-    bool AskSavePath(const CFileDialogSpec& spec, std::string* path) override
+    bool AskSavePath(const CFileDialogSetup& setup, std::string* path) override
     {
-        specs.push_back(spec);
+        setups.push_back(setup);
         *path = savePath;
         return !savePath.empty();
     }
@@ -68,7 +68,7 @@ struct ScriptedUi : CSxFyTreeUi
     SML_DATA added;
     bool settingsOk = false;
     SECS_CONFIG_DATA shownSettings, newSettings;
-    std::vector<CFileDialogSpec> specs;
+    std::vector<CFileDialogSetup> setups;
     std::vector<std::string> boxes;
     CSaveChoice saveChoice = CSaveChoice::Cancel;
     std::vector<std::string> questions;
@@ -125,10 +125,9 @@ protected:
     TempFolder files;  // the files a test opens and saves
 
     ScopedFakeKest fake;
-    CMorvaneDoc doc;
+    CMorvaneDoc doc{DropWindowTask};
     ScriptedUi ui;
-    CCallbackBridge bridge{[](CCallbackBridge::Task) {}, std::this_thread::get_id()};
-    CSxFyTreeCommands commands{doc, ui, bridge};
+    CSxFyTreeCommands commands{doc, ui};
     RecordingView others;
 };
 
@@ -178,9 +177,9 @@ TEST_F(Commands, OpenReplacesTheLibraryAndClearsTheItemEditor)
     ui.openPath = path;
     doc.UpdateAllViews(nullptr, ID_SML_OPEN);
 
-    ASSERT_EQ(ui.specs.size(), 1u);
-    EXPECT_EQ(ui.specs[0].defaultExtension, "sml");
-    EXPECT_EQ(ui.specs[0].initialName, "*.sml");
+    ASSERT_EQ(ui.setups.size(), 1u);
+    EXPECT_EQ(ui.setups[0].defaultExtension, "sml");
+    EXPECT_EQ(ui.setups[0].initialName, "*.sml");
     EXPECT_EQ(doc.m_curSml, SML_DATA{});
     ASSERT_EQ(commands.Tree().Groups().size(), 1u);
     EXPECT_EQ(Captions(0), std::vector<std::string>{"Ack <A>"});
@@ -220,10 +219,10 @@ TEST_F(Commands, SaveUsesTheSmlExtensionAndReportsAFailure)
     Load({{"S1F1", {Message("S1F1", "a", "no", "reply", "L")}}});
     ui.savePath = folder.File("saved.sml");
     commands.OnSaveSml();
-    ASSERT_EQ(ui.specs.size(), 1u);
-    EXPECT_EQ(ui.specs[0].defaultExtension, "sml");
-    EXPECT_EQ(ui.specs[0].filter, "*.sml");
-    EXPECT_TRUE(ui.specs[0].confirmOverwrite);
+    ASSERT_EQ(ui.setups.size(), 1u);
+    EXPECT_EQ(ui.setups[0].defaultExtension, "sml");
+    EXPECT_EQ(ui.setups[0].filter, "*.sml");
+    EXPECT_TRUE(ui.setups[0].confirmOverwrite);
     EXPECT_TRUE(ui.boxes.empty());
     std::list<SxFy_DATA> reread;
     EXPECT_TRUE(CSmlFile().Load(ui.savePath, reread));
@@ -415,10 +414,8 @@ TEST_F(Commands, EnableWritesItsLineOnceAndCloseAlways)
     EXPECT_EQ(kest.stateUser, commands.Window());
 
     doc.UpdateAllViews(nullptr, ID_COMM_CLOSE);
-    doc.JoinCloseWorkers();
-    EXPECT_EQ(kest.Count("Release"), 1);
+    EXPECT_TRUE(kest.WaitForCount("Release", 1));
     commands.OnCommClose();
-    doc.JoinCloseWorkers();
     EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT),
               (std::vector<std::string>{"建立通讯", "启用通讯错误：39008", "关闭通讯", "关闭通讯"}));
 }
@@ -556,7 +553,7 @@ TEST_F(Commands, SaveNamesTheMessagesAFileCannotHoldAndWritesNothing)
     EXPECT_EQ(ui.boxes[0],
               "无法保存消息库：以下消息的数据有一行含有“#begin”或“#end”，存入文件后读回会不同。"
               "请修改这些消息后再保存。\nS1F1 \"ends\"\nS2F41 \"\xC4\xE3 starts\"");
-    EXPECT_TRUE(ui.specs.empty()) << "no file is chosen for a save that cannot be made";
+    EXPECT_TRUE(ui.setups.empty()) << "no file is chosen for a save that cannot be made";
     EXPECT_EQ(ReadBytes(path), "old\r\n");
     EXPECT_TRUE(doc.IsModified());
 
@@ -685,22 +682,19 @@ TEST(CommandsLifetime, AReleaseStillRunningNeverReachesAWindowThatIsGone)
                 state("whenever_State", nullptr, name, stateUser);
         }
     } kest;
-    CMorvaneDoc doc;
+    CMorvaneDoc doc{DropWindowTask};
     InstallKest(&kest);
     ScriptedUi ui;
-    CCallbackBridge bridge{[](CCallbackBridge::Task) {}, std::this_thread::get_id()};
     RecordingView others;
-    auto commands = std::make_unique<CSxFyTreeCommands>(doc, ui, bridge);
+    auto commands = std::make_unique<CSxFyTreeCommands>(doc, ui);
     doc.AddView(commands.get());
     doc.AddView(&others);
     commands->OnCommEnable();
-    commands->OnCommClose();
-    for (int i = 0; i < 10000 && g_kestSlot.Current() != nullptr; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the worker has it
+    commands->OnCommClose();  // a close worker has the object now
     doc.RemoveView(commands.get());
     commands.reset();  // waits for the close worker; its late state is dropped
     EXPECT_EQ(kest.Count("Release"), 1);
-    EXPECT_TRUE(bridge.IsShut());
+    EXPECT_TRUE(doc.Comm().Bridge().IsShut());
     EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT), (std::vector<std::string>{"建立通讯", "关闭通讯"}));
     EXPECT_TRUE(others.TextsOf(HINT_COMM_STATE).empty());
 }
@@ -741,16 +735,23 @@ struct CommandsOnAWindowThread
     {
         InstallKest(first);
         window.Run([&] {
-            commands = std::make_unique<CSxFyTreeCommands>(doc, ui, bridge);
-            doc.AddView(commands.get());
-            doc.AddView(&others);
+            doc = std::make_unique<CMorvaneDoc>([this](CCallbackBridge::Task task) {
+                window.Post(std::move(task));
+                std::lock_guard guard(m_mutex);
+                ++m_posts;
+                m_posted.notify_all();
+            });
+            commands = std::make_unique<CSxFyTreeCommands>(*doc, ui);
+            doc->AddView(commands.get());
+            doc->AddView(&others);
         });
     }
     ~CommandsOnAWindowThread()
     {
         window.Run([&] {
-            doc.RemoveView(commands.get());
+            doc->RemoveView(commands.get());
             commands.reset();
+            doc.reset();
         });
     }
     void Command(int id)
@@ -763,29 +764,34 @@ struct CommandsOnAWindowThread
         window.Run([&] { lines = others.TextsOf(HINT_LOG_TEXT); });
         return lines;
     }
-    bool WaitUntilClosed()
+    // Waits until `count` tasks in all have been handed to the window thread
+    // through the bridge (a close's end is one); they run in turn after every
+    // task already queued there.
+    bool WaitForPosts(int count)
     {
-        for (int i = 0; i < 30000; ++i) {
-            bool running = true;
-            window.Run([&] { running = doc.CloseRunning(); });
-            if (!running)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        std::unique_lock lock(m_mutex);
+        return m_posted.wait_for(lock, std::chrono::seconds(30), [&] { return m_posts >= count; });
+    }
+    // Waits until the ends of that many closes have been handed over and
+    // handled.
+    bool WaitUntilClosed(int closes)
+    {
+        if (!WaitForPosts(closes))
+            return false;
+        window.Run([] {});
+        return true;
     }
 
     WindowThread window;
-    CMorvaneDoc doc;
     ScriptedUi ui;
-    std::atomic<int> posts{0};  // tasks handed to the window thread through the bridge
-    CCallbackBridge bridge{[this](CCallbackBridge::Task task) {
-                               ++posts;
-                               window.Post(std::move(task));
-                           },
-                           window.Id()};
+    std::unique_ptr<CMorvaneDoc> doc;
     std::unique_ptr<CSxFyTreeCommands> commands;
     RecordingView others;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_posted;
+    int m_posts = 0;
 };
 
 // Enabled, closed, and enabled again at once while the old object still
@@ -800,6 +806,15 @@ protected:
         simulator->Command(ID_COMM_ENABLE);
         simulator->Command(ID_COMM_CLOSE);
         simulator->Command(ID_COMM_ENABLE);
+    }
+    // Once the ends of that many closes were handled: the enabling that
+    // waited never ran.
+    void ExpectTheEnablingCancelled(int closes)
+    {
+        ASSERT_TRUE(simulator->WaitUntilClosed(closes));
+        EXPECT_EQ(next.Count("Start"), 0);
+        EXPECT_EQ(simulator->Lines(),
+                  (std::vector<std::string>{"建立通讯", "关闭通讯", "关闭通讯"}));
     }
 
     ScopedMissingKestLibrary missing;
@@ -817,7 +832,7 @@ TEST_F(CommandsClose, AnEnablingWhileTheReleaseRunsStartsOnceItIsDone)
     EXPECT_EQ(simulator->Lines(), (std::vector<std::string>{"建立通讯", "关闭通讯"}));
 
     old.LetGo();
-    ASSERT_TRUE(simulator->WaitUntilClosed());
+    ASSERT_TRUE(simulator->WaitUntilClosed(1));
     EXPECT_EQ(old.Count("Start"), 1);
     EXPECT_EQ(next.Count("Start"), 1);
     EXPECT_EQ(next.receiveUser, simulator->commands->Window());
@@ -829,12 +844,9 @@ TEST_F(CommandsClose, ACloseBeforeTheReleaseEndsCancelsTheWaitingEnabling)
 {
     EnableCloseEnable();
     InstallKest(&next);
-    simulator->Command(ID_COMM_CLOSE);
+    simulator->Command(ID_COMM_CLOSE);  // closes `next` as well
     old.LetGo();
-    ASSERT_TRUE(simulator->WaitUntilClosed());
-    EXPECT_EQ(next.Count("Start"), 0);
-    EXPECT_EQ(simulator->Lines(),
-              (std::vector<std::string>{"建立通讯", "关闭通讯", "关闭通讯"}));
+    ExpectTheEnablingCancelled(2);
 }
 
 // The release has ended and the enabling is on its way to the window thread
@@ -842,19 +854,12 @@ TEST_F(CommandsClose, ACloseBeforeTheReleaseEndsCancelsTheWaitingEnabling)
 TEST_F(CommandsClose, ACloseJustAfterTheReleaseStillCancelsTheEnablingOnItsWay)
 {
     EnableCloseEnable();
-    const int posts = simulator->posts.load();
-    simulator->window.Post([&] {
-        for (int i = 0; i < 10000 && simulator->posts.load() == posts; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
+    // The window thread is held until the release's end is on its way to it.
+    simulator->window.Post([&] { EXPECT_TRUE(simulator->WaitForPosts(1)); });
     simulator->window.Post([&] { simulator->commands->OnCommand(ID_COMM_CLOSE); });
     simulator->window.Post([&] { InstallKest(&next); });
     old.LetGo();
-    ASSERT_TRUE(simulator->WaitUntilClosed());
-    EXPECT_GT(simulator->posts.load(), posts) << "the enabling was not handed over";
-    EXPECT_EQ(next.Count("Start"), 0);
-    EXPECT_EQ(simulator->Lines(),
-              (std::vector<std::string>{"建立通讯", "关闭通讯", "关闭通讯"}));
+    ExpectTheEnablingCancelled(1);
 }
 
 TEST_F(CommandsClose, TheWindowGoingAwayDropsAWaitingEnabling)

@@ -2,11 +2,9 @@
 
 #include "morvane/app/CKestHandle.h"
 #include "morvane/app/KestBinding.h"
-#include "runtime/vAutoLock.h"
 
 void InstallKest(CKestExport* object)
 {
-    vAutoLock guard(g_kestLock);
     g_kestSlot.Install(object);
 }
 
@@ -24,7 +22,6 @@ ScopedFakeKest::~ScopedFakeKest()
 ScopedMissingKestLibrary::ScopedMissingKestLibrary()
 {
     CKestHandle().Release();
-    vAutoLock guard(g_kestLock);
     g_importManage.Unload();
     g_importManage.m_delegate.SetDllName("NoSuchKest.DLL");
 }
@@ -32,7 +29,6 @@ ScopedMissingKestLibrary::ScopedMissingKestLibrary()
 ScopedMissingKestLibrary::~ScopedMissingKestLibrary()
 {
     CKestHandle().Release();
-    vAutoLock guard(g_kestLock);
     g_importManage.Unload();
     g_importManage.m_delegate.SetDllName("Kest.DLL");
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -34,6 +36,7 @@ public:
     {
         std::lock_guard guard(m_mutex);
         m_calls.push_back(Make("RegisterCallback", name));
+        m_recorded.notify_all();
         if (std::string(name) == "whenever_Receive" && receive == nullptr) {
             receive = fn;
             receiveUser = user;
@@ -70,10 +73,16 @@ public:
     }
     int Count(const std::string& operation) const
     {
-        int n = 0;
-        for (const Call& call : Calls())
-            n += call.operation == operation;
-        return n;
+        std::lock_guard guard(m_mutex);
+        return CountLocked(operation);
+    }
+    // Waits until `operation` has been called `count` times in all; false
+    // when that takes longer than any slow machine needs.
+    bool WaitForCount(const std::string& operation, int count) const
+    {
+        std::unique_lock lock(m_mutex);
+        return m_recorded.wait_for(lock, std::chrono::seconds(30),
+                                   [&] { return CountLocked(operation) >= count; });
     }
 
     int startResult = 0;
@@ -101,10 +110,19 @@ private:
     {
         std::lock_guard guard(m_mutex);
         m_calls.push_back(std::move(call));
+        m_recorded.notify_all();
         return result;
+    }
+    int CountLocked(const std::string& operation) const
+    {
+        int n = 0;
+        for (const Call& call : m_calls)
+            n += call.operation == operation;
+        return n;
     }
 
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_recorded;
     std::vector<Call> m_calls;
 };
 

@@ -5,10 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "ActiveSettings.h"
 #include "FakeKest.h"
 #include "morvane/app/CKestHandle.h"
 #include "morvane/app/KestBinding.h"
-#include "runtime/vAutoLock.h"
 
 namespace {
 
@@ -45,20 +45,7 @@ TEST_F(NoKestLibrary, EveryOperationWithAResultAnswers55201AndSetConfigIsSilent)
 TEST(KestHandle, SetConfigHandsEveryFieldToKestInOrder)
 {
     ScopedFakeKest fake;
-    SECS_CONFIG_DATA config;
-    config.port = 6001;
-    config.passiveMode = false;
-    config.tcpAddress = "10.1.2.3";
-    config.deviceId = -5;
-    config.t1 = 1;
-    config.t2 = 2;
-    config.t3 = 3;
-    config.t4 = 4;
-    config.t5 = 5;
-    config.t6 = 6;
-    config.t7 = 7;
-    config.t8 = 2147483647;
-    CKestHandle().SetConfig(config);
+    CKestHandle().SetConfig(ActiveSettings(6001, "10.1.2.3", -5, 2147483647));
 
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"Port", "6001"}, {"PassiveMode", "0"}, {"TcpAddress", "10.1.2.3"}, {"DeviceID", "-5"},
@@ -135,7 +122,6 @@ TEST(KestHandle, CreateWithTheRealLibraryMakesOneObjectAndKeepsIt)
     EXPECT_NE(handle.SendAsync(1, 1, false, ""), KEST_ERR_NO_INTERFACE);
     handle.Release();
     EXPECT_EQ(g_kestSlot.Current(), nullptr);
-    vAutoLock guard(g_kestLock);
     g_importManage.Unload();
 }
 

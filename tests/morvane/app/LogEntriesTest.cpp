@@ -90,22 +90,6 @@ TEST(LogEntries, WhichHintsWriteWhat)
         EXPECT_EQ(CLogEntries::EntryForHint(hint, pointer, kTime), std::nullopt) << hint;
 }
 
-TEST(LogEntries, EveryEntryStartsALineAndNoneEndsWithALineBreak)
-{
-    std::string log;
-    CLogEntries::Append(log, CLogEntries::StartLine(kFixedTime));
-    CLogEntries::Append(log, "建立通讯");
-    CLogEntries::Append(log, CLogEntries::StateLine(3));
-    EXPECT_EQ(log, "\t\t\t\tMorvane started at 2026/01/02 03:04:05.\r\n建立通讯\r\n"
-                   "通讯状态：等待对方主动连接（倾听）状态");
-    EXPECT_EQ(CLogEntries::TextToAppend(false, "a"), "a");
-    EXPECT_EQ(CLogEntries::TextToAppend(true, "a"), "\r\na");
-
-    std::string typed = "typed by the user\r\n";
-    CLogEntries::Append(typed, "next");
-    EXPECT_EQ(typed, "typed by the user\r\n\r\nnext") << "whatever the pane holds stays";
-}
-
 TEST(HistoryRows, ReceivedAndSentRows)
 {
     const RECV_MSG_DATA received{6, 11, false, 5, "00", "L {U4 1} {A ab}", std::nullopt};

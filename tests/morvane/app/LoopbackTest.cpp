@@ -54,6 +54,7 @@ public:
         }
         std::lock_guard guard(m_mutex);
         m_lines.push_back(line);
+        m_added.notify_all();
     }
     std::vector<std::string> Lines()
     {
@@ -62,15 +63,28 @@ public:
     }
     int Count(const std::string& line)
     {
-        int n = 0;
-        for (const std::string& l : Lines())
-            n += l == line;
-        return n;
+        std::lock_guard guard(m_mutex);
+        return CountLocked(line);
+    }
+    // Waits until `line` stands `count` times.
+    bool WaitForCount(const std::string& line, int count)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_added.wait_for(lock, kGenerous, [&] { return CountLocked(line) >= count; });
     }
     std::atomic<int> received{0};
 
 private:
+    int CountLocked(const std::string& line) const
+    {
+        int n = 0;
+        for (const std::string& l : m_lines)
+            n += l == line;
+        return n;
+    }
+
     std::mutex m_mutex;
+    std::condition_variable m_added;
     std::vector<std::string> m_lines;
 };
 
@@ -135,8 +149,9 @@ public:
     explicit Simulator(int port)
     {
         window.Run([&] {
-            doc = std::make_unique<CMorvaneDoc>();
-            commands = std::make_unique<CSxFyTreeCommands>(*doc, ui, bridge);
+            doc = std::make_unique<CMorvaneDoc>(
+                [this](CCallbackBridge::Task task) { window.Post(std::move(task)); });
+            commands = std::make_unique<CSxFyTreeCommands>(*doc, ui);
             doc->AddView(commands.get());
             doc->AddView(&traffic);
             doc->m_config.port = port;
@@ -148,8 +163,6 @@ public:
     }
     ~Simulator()
     {
-        // As at exit: the bridge is shut before the document releases Kest.
-        bridge.Shut();
         window.Run([&] {
             commands.reset();
             doc.reset();
@@ -162,16 +175,14 @@ public:
 
     struct NoUi : CSxFyTreeUi
     {
-        bool AskOpenPath(const CFileDialogSpec&, std::string*) override { return false; }
-        bool AskSavePath(const CFileDialogSpec&, std::string*) override { return false; }
+        bool AskOpenPath(const CFileDialogSetup&, std::string*) override { return false; }
+        bool AskSavePath(const CFileDialogSetup&, std::string*) override { return false; }
         bool RunAddDialog(SML_DATA*) override { return false; }
         bool RunSettingsDialog(SECS_CONFIG_DATA*) override { return false; }
         void ShowMessageBox(const std::string&) override {}
         CSaveChoice AskSaveChanges(const std::string&) override { return CSaveChoice::Cancel; }
     } ui;
     WindowThread window;
-    CCallbackBridge bridge{[this](CCallbackBridge::Task task) { window.Post(std::move(task)); },
-                           window.Id()};
     TrafficView traffic;
     std::unique_ptr<CMorvaneDoc> doc;
     std::unique_ptr<CSxFyTreeCommands> commands;
@@ -234,7 +245,8 @@ TEST(Loopback, ClosingDuringABurstEndsAndEnablingAgainWorks)
         simulator.Command(ID_COMM_CLOSE);
         // At once, while the old listener may still hold the port.
         simulator.Command(ID_COMM_ENABLE);
-        simulator.doc->JoinCloseWorkers();  // the window thread keeps running meanwhile
+        // The enabling waits for the release; the window thread keeps running.
+        EXPECT_TRUE(simulator.traffic.WaitForCount("建立通讯", 2));
         EXPECT_LT(Clock::now() - closing, kGenerous);
         burst.join();
     }

@@ -6,6 +6,10 @@
 #include <mutex>
 #include <thread>
 
+// Stands for the window thread of a document whose test has no Kest thread
+// calling back: the tasks handed to it are dropped.
+inline void DropWindowTask(std::function<void()>) {}
+
 // A thread that runs posted tasks in order, standing in for the window
 // thread. m_mutex guards the queue and the stop flag.
 class WindowThread

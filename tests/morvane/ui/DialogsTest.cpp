@@ -9,6 +9,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "UiTestHelpers.h"
 #include "morvane/app/SECS_CONFIG_DATA.h"
 #include "morvane/ui/CAddSxFyDlg.h"
@@ -93,20 +98,6 @@ TEST(AddSxFyDlg, RefusesBadNumbersThenAnEmptyNameAndStaysOpen)
     EXPECT_TRUE(result.smlText.empty() && result.autoFlag.empty() && result.replyFlag.empty());
 }
 
-TEST(AddSxFyDlg, ControlsAndTabOrder)
-{
-    CAddSxFyDlg dialog;
-    EXPECT_EQ(dialog.findChildren<CMyEdit*>().size(), 3);
-    EXPECT_EQ(dialog.findChildren<CMyStatic*>().size(), 3);
-    EXPECT_EQ(Find<QLabel>(&dialog, "streamLabel")->text(), QStringLiteral("Stream"));
-    EXPECT_EQ(Find<QLabel>(&dialog, "functionLabel")->text(), QStringLiteral("Function"));
-    EXPECT_EQ(Find<QLabel>(&dialog, "nameLabel")->text(), QStringLiteral("Name"));
-    EXPECT_EQ(Find<QPushButton>(&dialog, "cancel")->text(), QString::fromUtf8("取消"));
-    EXPECT_TRUE(Find<QPushButton>(&dialog, "ok")->isDefault());
-    EXPECT_EQ(TabOrder(Find<QWidget>(&dialog, "ok"), 5),
-              (std::vector<QString>{"ok", "cancel", "stream", "function", "name"}));
-}
-
 TEST(SecsConfigDlg, ShowsTheDefaultsAndReadsEveryFieldAsTyped)
 {
     CSecsConfigDlg dialog;
@@ -176,16 +167,6 @@ TEST(SecsConfigDlg, RefusesAPortDeviceIdOrAddressTheEngineWouldChangeAndStaysOpe
     }
     EXPECT_TRUE(CaptureMessageBoxes([&] { Find<QPushButton>(&dialog, "ok")->click(); }).empty());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-}
-
-TEST(SecsConfigDlg, ControlsAndTabOrder)
-{
-    CSecsConfigDlg dialog;
-    EXPECT_EQ(dialog.findChildren<CMyEdit*>().size(), 11);
-    EXPECT_EQ(dialog.findChildren<CMyStatic*>().size(), 11);
-    EXPECT_EQ(TabOrder(Find<QWidget>(&dialog, "ok"), 13),
-              (std::vector<QString>{"ok", "cancel", "address", "port", "t1", "t2", "t3", "t4",
-                                    "t5", "t6", "t7", "t8", "deviceId"}));
 }
 
 struct ValueDialogCase
@@ -356,21 +337,66 @@ TEST(SmlAddDataDlg, TextsKeepTheEncodingTheyWereShownFrom)
     EXPECT_EQ(values.GetValue(), "B 0x01");
 }
 
-TEST(SmlAddDataDlg, ControlsAndTabOrder)
+// Each dialog's framed controls, texts and tab order; OK is the default
+// button in all three.
+TEST(Dialogs, ControlsAndTabOrder)
 {
-    CSmlAddDataDlg dialog;
-    EXPECT_EQ(dialog.findChildren<CMyEdit*>().size(), 2);
-    EXPECT_EQ(dialog.findChildren<CMyStatic*>().size(), 3);
-    EXPECT_EQ(Find<QLabel>(&dialog, "valuesLabel")->text(), QString::fromUtf8("数据列表"));
-    EXPECT_EQ(Find<QLabel>(&dialog, "valueLabel")->text(), QString::fromUtf8("值"));
-    EXPECT_EQ(Find<QLabel>(&dialog, "asciiLabel")->text(), QString::fromUtf8("A类型值"));
-    EXPECT_EQ(Find<QPushButton>(&dialog, "add")->text(), QString::fromUtf8("添加"));
-    EXPECT_EQ(Find<QPushButton>(&dialog, "replace")->text(), QString::fromUtf8("更新"));
-    EXPECT_EQ(Find<QPushButton>(&dialog, "delete")->text(), QString::fromUtf8("删除"));
-    EXPECT_TRUE(Find<QComboBox>(&dialog, "type")->isEditable());
-    EXPECT_EQ(TabOrder(Find<QWidget>(&dialog, "ok"), 9),
-              (std::vector<QString>{"ok", "cancel", "type", "values", "add", "replace", "delete",
-                                    "value", "ascii"}));
+    struct Case
+    {
+        const char* dialog;
+        std::function<std::unique_ptr<QDialog>()> make;
+        int edits;
+        int statics;
+        std::vector<std::pair<const char*, const char*>> texts;  // object name, text
+        std::vector<const char*> editableCombos;
+        std::vector<QString> tabOrder;
+    };
+    const Case cases[] = {
+        {"new message",
+         [] { return std::make_unique<CAddSxFyDlg>(); },
+         3,
+         3,
+         {{"streamLabel", "Stream"}, {"functionLabel", "Function"}, {"nameLabel", "Name"}},
+         {},
+         {"ok", "cancel", "stream", "function", "name"}},
+        {"settings",
+         [] { return std::make_unique<CSecsConfigDlg>(); },
+         11,
+         11,
+         {},
+         {},
+         {"ok", "cancel", "address", "port", "t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8",
+          "deviceId"}},
+        {"item value",
+         [] { return std::make_unique<CSmlAddDataDlg>(); },
+         2,
+         3,
+         {{"valuesLabel", "数据列表"},
+          {"valueLabel", "值"},
+          {"asciiLabel", "A类型值"},
+          {"add", "添加"},
+          {"replace", "更新"},
+          {"delete", "删除"}},
+         {"type"},
+         {"ok", "cancel", "type", "values", "add", "replace", "delete", "value", "ascii"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        const std::unique_ptr<QDialog> dialog = c.make();
+        EXPECT_EQ(dialog->findChildren<CMyEdit*>().size(), c.edits);
+        EXPECT_EQ(dialog->findChildren<CMyStatic*>().size(), c.statics);
+        for (const auto& [name, text] : c.texts)
+            EXPECT_EQ(Find<QWidget>(dialog.get(), name)->property("text").toString(),
+                      QString::fromUtf8(text))
+                << name;
+        for (const char* name : c.editableCombos)
+            EXPECT_TRUE(Find<QComboBox>(dialog.get(), name)->isEditable()) << name;
+        EXPECT_EQ(Find<QPushButton>(dialog.get(), "ok")->text(), QString::fromUtf8("确定"));
+        EXPECT_TRUE(Find<QPushButton>(dialog.get(), "ok")->isDefault());
+        EXPECT_EQ(Find<QPushButton>(dialog.get(), "cancel")->text(), QString::fromUtf8("取消"));
+        EXPECT_EQ(TabOrder(Find<QWidget>(dialog.get(), "ok"), static_cast<int>(c.tabOrder.size())),
+                  c.tabOrder);
+    }
 }
 
 // The framed controls draw one black pixel round themselves and no frame

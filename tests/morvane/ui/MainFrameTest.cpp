@@ -148,7 +148,6 @@ TEST_F(MainFrameTest, MainCommandsAreBroadcastToEveryView)
         m_frame->OnCommand(id);
     // Neither the frame's own commands nor an unknown id is broadcast.
     m_frame->OnCommand(ID_NEXT_PANE);
-    m_frame->OnCommand(ID_FILE_NEW);
     m_frame->OnCommand(12345);
     EXPECT_EQ(recorder.hints,
               (std::vector<long>{ID_SML_OPEN, ID_COMM_CONFIG, ID_COMM_ENABLE, ID_COMM_CLOSE,

@@ -1,5 +1,5 @@
-// The item editor pane: menu 315 and its states on a list node, a value node
-// and an empty tree; its commands through the item value dialog.
+// The item editor pane: its context menu and its states on a list node, a
+// value node and an empty tree; its commands through the item value dialog.
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -8,6 +8,7 @@
 
 #include "ModalWatch.h"
 #include "UiTestHelpers.h"
+#include "app/WindowThread.h"
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/app/MorvaneIds.h"
 #include "morvane/app/ViewHints.h"
@@ -45,7 +46,7 @@ protected:
         return m_document.GetGroup("S1F3").smlList.front().smlText;
     }
 
-    CMorvaneDoc m_document;
+    CMorvaneDoc m_document{DropWindowTask};
     CMessageDataTreeView m_view{m_document};
     const SML_DATA m_message{"S1F3", "Status", "no", "L {U4 1001} {U4 1002}", "reply"};
 };

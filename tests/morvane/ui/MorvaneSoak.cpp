@@ -155,7 +155,7 @@ void RunRound(CMorvaneApp& app, int port, uint32_t count)
         WaitFor([] { return false; }, 50);
     }
     frame.OnCommand(ID_COMM_CLOSE);
-    ASSERT_TRUE(WaitFor([&] { return !app.Document()->CloseRunning(); }, kGenerousMs));
+    ASSERT_TRUE(WaitFor([&] { return !app.Document()->Comm().Closing(); }, kGenerousMs));
 }
 
 bool BackTo(std::size_t fds, std::size_t threads)

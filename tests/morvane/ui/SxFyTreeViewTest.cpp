@@ -1,5 +1,6 @@
 // The message tree pane: captions and open groups after a rebuild, a click
-// shows the item editor, menu 311 and its states, and the open and save keys.
+// shows the item editor, its context menu and its states, and the open and
+// save keys.
 #include <QDir>
 #include <QFileDialog>
 #include <QTemporaryDir>

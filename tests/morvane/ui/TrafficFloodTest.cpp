@@ -21,7 +21,6 @@
 #include "AnsweringSimulator.h"
 #include "CountingPeer.h"
 #include "FreePort.h"
-#include "morvane/app/CMorvaneDoc.h"
 #include "morvane/app/MorvaneIds.h"
 #include "morvane/ui/CLogEditView.h"
 #include "morvane/ui/CMainFrame.h"
@@ -146,9 +145,9 @@ TEST(TrafficFlood, CloseMidFloodNeverBlocksTheWindowAndEnablingAgainSelectsAgain
     EXPECT_EQ(LogCount(frame, "关闭通讯"), 1);
     // Enabled again at once, while the release may still be running.
     frame.OnCommand(ID_COMM_ENABLE);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !app.Document()->CloseRunning(); }, kGenerousMs))
-        << "the release did not finish";
-    EXPECT_EQ(LogCount(frame, "建立通讯"), 2) << "enabling right after a close failed";
+    // It waits for the release, without the window waiting.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return LogCount(frame, "建立通讯") == 2; }, kGenerousMs))
+        << "enabling right after a close failed";
 
     const int selections = peer.Selections();
     const uint64_t answered = peer.Answered();

@@ -14,21 +14,22 @@ constexpr int kLastResortMs = 30000;
 
 }  // namespace
 
-// Qt is not built for the sanitizers. It hands work between its own threads
-// (its thread pool, queued calls) with atomics ThreadSanitizer cannot see, so
-// every such hand-over looks like a race; the core's threads are checked
-// without Qt in its own tests. The D-Bus library beneath Qt's X11 platform
-// keeps allocations for the life of the process. The C library frees an ended
-// thread's thread-local blocks of run-time loaded libraries (the engine's) when
-// it reuses that thread's stack, a hand-over the sanitizer does not see either.
-// Built in rather than given through the environment, so that every way of
-// starting a test has them.
+// Qt is not built for the sanitizers: its own reads and writes are not seen,
+// and neither is how it hands work between its threads (its painting pool,
+// queued calls). What the sanitizer does see of Qt are the calls it makes
+// into the C library (allocations, frees, copies), which therefore look
+// unordered; called_from_lib leaves out just those calls made by Qt itself.
+// Every access of the program's own code is still checked, on the window
+// thread too, whatever Qt frames lie beneath it: a race between an engine
+// thread and window code is reported. The C library frees an ended thread's
+// thread-local blocks of run-time loaded libraries (the engine's) when it
+// reuses that thread's stack, a hand-over the sanitizer does not see either.
+// The D-Bus library beneath Qt's X11 platform keeps allocations for the life
+// of the process. Built in rather than given through the environment, so
+// that every way of starting a test has them.
 extern "C" __attribute__((visibility("default"))) const char* __tsan_default_suppressions()
 {
-    return "race:libQt6Core.so\n"
-           "race:libQt6Gui.so\n"
-           "race:libQt6Widgets.so\n"
-           "called_from_lib:libQt6Core.so\n"
+    return "called_from_lib:libQt6Core.so\n"
            "called_from_lib:libQt6Gui.so\n"
            "called_from_lib:libQt6Widgets.so\n"
            "race:_dl_deallocate_tls\n";
