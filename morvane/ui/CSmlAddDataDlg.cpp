@@ -25,6 +25,7 @@ CSmlAddDataDlg::CSmlAddDataDlg(QWidget* parent)
     layout.Place(m_type, "type", 20, 15, 70, 14);
     m_values = new QListWidget(this);
     m_values->setSortingEnabled(false);
+    m_rowSizes = std::make_unique<ListRowSizes>(m_values);
     layout.Place(m_values, "values", 210, 60, 80, 120);
     m_add = layout.Button("add", "添加", 120, 75, 60, 20);
     m_replace = layout.Button("replace", "更新", 120, 110, 60, 20);
@@ -102,10 +103,35 @@ void CSmlAddDataDlg::ShowFields()
     EnableControls(m_fields.IsAsciiMode());
     m_ascii->setText(DisplayText(m_fields.AsciiText()));
     m_value->setText(DisplayText(m_fields.ValueText()));
-    m_values->clear();
-    for (const std::string& value : m_fields.Values())
-        m_values->addItem(DisplayText(value));
+    ShowValues();
     m_values->setCurrentRow(m_fields.SelectedValue());
+}
+
+void CSmlAddDataDlg::ShowValues()
+{
+    // A click changes one value at most: the rows before it and after it
+    // stay, so that an array of 100,000 values is not shown anew.
+    const std::vector<std::string>& values = m_fields.Values();
+    const size_t common = std::min(values.size(), m_shownValues.size());
+    size_t head = 0;
+    while (head < common && values[head] == m_shownValues[head])
+        ++head;
+    size_t tail = 0;
+    while (tail < common - head &&
+           values[values.size() - 1 - tail] == m_shownValues[m_shownValues.size() - 1 - tail])
+        ++tail;
+    const int first = static_cast<int>(head);
+    const int oldEnd = static_cast<int>(m_shownValues.size() - tail);
+    const int newEnd = static_cast<int>(values.size() - tail);
+    if (first == 0 && oldEnd == m_values->count()) {
+        m_values->clear();
+    } else {
+        for (int row = oldEnd - 1; row >= first; --row)
+            delete m_values->takeItem(row);
+    }
+    for (int row = first; row < newEnd; ++row)
+        m_rowSizes->Insert(row, DisplayText(values[static_cast<size_t>(row)]));
+    m_shownValues = values;
 }
 
 void CSmlAddDataDlg::OnTypeChosen(int row)
