@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "morvane/app/ChangedRows.h"
 #include "morvane/ui/CMyEdit.h"
 #include "morvane/ui/DialogLayout.h"
 #include "morvane/ui/DisplayText.h"
@@ -112,25 +113,16 @@ void CSmlAddDataDlg::ShowValues()
     // A click changes one value at most: the rows before it and after it
     // stay, so that an array of 100,000 values is not shown anew.
     const std::vector<std::string>& values = m_fields.Values();
-    const size_t common = std::min(values.size(), m_shownValues.size());
-    size_t head = 0;
-    while (head < common && values[head] == m_shownValues[head])
-        ++head;
-    size_t tail = 0;
-    while (tail < common - head &&
-           values[values.size() - 1 - tail] == m_shownValues[m_shownValues.size() - 1 - tail])
-        ++tail;
-    const int first = static_cast<int>(head);
-    const int oldEnd = static_cast<int>(m_shownValues.size() - tail);
-    const int newEnd = static_cast<int>(values.size() - tail);
-    if (first == 0 && oldEnd == m_values->count()) {
+    const ChangedRows changed = FindChangedRows(m_shownValues, values);
+    const int first = static_cast<int>(changed.first);
+    if (first == 0 && changed.shownEnd == m_shownValues.size()) {
         m_values->clear();
     } else {
-        for (int row = oldEnd - 1; row >= first; --row)
+        for (int row = static_cast<int>(changed.shownEnd) - 1; row >= first; --row)
             delete m_values->takeItem(row);
     }
-    for (int row = first; row < newEnd; ++row)
-        m_rowSizes->Insert(row, DisplayText(values[static_cast<size_t>(row)]));
+    for (size_t row = changed.first; row < changed.nowEnd; ++row)
+        m_rowSizes->Insert(static_cast<int>(row), DisplayText(values[row]));
     m_shownValues = values;
 }
 
