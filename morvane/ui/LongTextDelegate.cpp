@@ -12,11 +12,6 @@ namespace {
 // A short text of the kind measured, to learn the style's margins from.
 const QString kSample = QStringLiteral("0");
 
-const QWidget* WidgetOf(const QStyleOptionViewItem& option)
-{
-    return option.widget;
-}
-
 QStyle* StyleOf(const QStyleOptionViewItem& option)
 {
     return option.widget ? option.widget->style() : QApplication::style();
@@ -65,7 +60,7 @@ QSize LongTextDelegate::sizeHint(const QStyleOptionViewItem& option,
     QStyleOptionViewItem sample = item;
     sample.text = kSample;
     const QSize sampleSize =
-        StyleOf(item)->sizeFromContents(QStyle::CT_ItemViewItem, &sample, QSize(), WidgetOf(item));
+        StyleOf(item)->sizeFromContents(QStyle::CT_ItemViewItem, &sample, QSize(), item.widget);
     const std::optional<QSize> size = Widths(item.font).ItemSize(item.text, kSample, sampleSize);
     if (!size)
         return QStyledItemDelegate::sizeHint(option, index);
@@ -79,13 +74,13 @@ void LongTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                              const QModelIndex& index) const
 {
     QStyleOptionViewItem item;
-    const auto* view = qobject_cast<const QAbstractScrollArea*>(WidgetOf(option));
+    const auto* view = qobject_cast<const QAbstractScrollArea*>(option.widget);
     if (!view || !LongTextOption(option, index, &item)) {
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
     QStyle* style = StyleOf(item);
-    const QWidget* widget = WidgetOf(item);
+    const QWidget* widget = item.widget;
     TextWidths& widths = Widths(item.font);
 
     // The characters that can show in the viewport, with a few more on both
