@@ -1,9 +1,7 @@
 #include "morvane/app/CItemEditor.h"
 
 #include <algorithm>
-#include <vector>
 
-#include "common/wrapper/CommonWrapper.h"
 #include "morvane/app/CItemValueFields.h"
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/app/ViewHints.h"
@@ -84,11 +82,9 @@ bool CItemEditor::CanModify(ItemNodeId node) const
         return false;
     // Only a type the dialog has a row for: on any other it would open on
     // row "A" and turn the item into an empty text.
-    std::vector<std::string> elements;
-    if (ListSplit(m_tree.DialogText(node), elements) != 0 || elements.empty())
-        return false;
+    const std::string type = m_tree.ValueType(node);
     const auto& rows = CItemValueFields::kTypeRows;
-    return std::find(rows.begin(), rows.end(), elements[0]) != rows.end();
+    return std::find(rows.begin(), rows.end(), type) != rows.end();
 }
 
 void CItemEditor::StoreItemText()

@@ -6,22 +6,25 @@ namespace {
 
 const std::string kBoolType = "BOOL";
 
-std::string Quoted(const std::string& value)
-{
-    return ListJoin(std::vector<std::string>{value});
-}
-
 std::string AsciiCaption(const std::string& value)
 {
     return "A \"" + value + "\"";
 }
 
-// Type text, one blank, then each value after one blank.
+// Type text, one blank, then each value after one blank. List text quotes
+// each element on its own, so the values joined at once read as each one
+// quoted; one join, as an array may hold 100,000 values.
 std::string ValuesCaption(const std::string& type, const std::vector<std::string>& elements)
 {
     std::string caption = type + " ";
+    if (elements.size() < 2)
+        return caption;
+    std::vector<const char*> values;
+    values.reserve(elements.size() - 1);
     for (size_t i = 1; i < elements.size(); ++i)
-        caption += " " + Quoted(elements[i]);
+        values.push_back(elements[i].c_str());
+    caption += ' ';
+    caption += ListJoin(static_cast<int>(values.size()), values.data());
     return caption;
 }
 
@@ -196,6 +199,12 @@ std::string CItemTree::DialogText(ItemNodeId node) const
     if (!found || found->kind != Kind::Value)
         return SerializeItem(node);
     return ListJoin(found->elements);
+}
+
+std::string CItemTree::ValueType(ItemNodeId node) const
+{
+    const Node* found = Find(node);
+    return found && found->kind == Kind::Value ? found->elements[0] : std::string();
 }
 
 bool CItemTree::CanTakeChild(ItemNodeId parent) const

@@ -72,6 +72,9 @@ public:
     // The text the value dialog opens on to change a node: type row text
     // ("BOOL" for Booleans) and values as list text.
     std::string DialogText(ItemNodeId node) const;
+    // Element 0 of DialogText for a value node, without making the text;
+    // "" for every other node.
+    std::string ValueType(ItemNodeId node) const;
 
     // Adds the item of a value dialog text ('U4 1 2', 'A {x}', 'BOOL 1') as
     // the last child of a list node, or as the root of the empty tree when

@@ -6,6 +6,7 @@
 #include "morvane/ui/CSmlAddDataDlg.h"
 #include "morvane/ui/ContextMenu.h"
 #include "morvane/ui/DisplayText.h"
+#include "morvane/ui/LongTextDelegate.h"
 #include "morvane/ui/TreeStyle.h"
 
 namespace {
@@ -19,6 +20,8 @@ CMessageDataTreeView::CMessageDataTreeView(CMorvaneDoc& document, QWidget* paren
     , m_editor(document)
 {
     ApplyTreeStyle(this);
+    // A value node may hold an array of many values on one line.
+    setItemDelegate(new LongTextDelegate(this));
 }
 
 void CMessageDataTreeView::OnInitialUpdate()

@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "morvane/app/ChangedRows.h"
 #include "morvane/ui/CMyEdit.h"
 #include "morvane/ui/DialogLayout.h"
 #include "morvane/ui/DisplayText.h"
@@ -25,6 +26,7 @@ CSmlAddDataDlg::CSmlAddDataDlg(QWidget* parent)
     layout.Place(m_type, "type", 20, 15, 70, 14);
     m_values = new QListWidget(this);
     m_values->setSortingEnabled(false);
+    m_rowSizes = std::make_unique<ListRowSizes>(m_values);
     layout.Place(m_values, "values", 210, 60, 80, 120);
     m_add = layout.Button("add", "添加", 120, 75, 60, 20);
     m_replace = layout.Button("replace", "更新", 120, 110, 60, 20);
@@ -102,10 +104,26 @@ void CSmlAddDataDlg::ShowFields()
     EnableControls(m_fields.IsAsciiMode());
     m_ascii->setText(DisplayText(m_fields.AsciiText()));
     m_value->setText(DisplayText(m_fields.ValueText()));
-    m_values->clear();
-    for (const std::string& value : m_fields.Values())
-        m_values->addItem(DisplayText(value));
+    ShowValues();
     m_values->setCurrentRow(m_fields.SelectedValue());
+}
+
+void CSmlAddDataDlg::ShowValues()
+{
+    // A click changes one value at most: the rows before it and after it
+    // stay, so that an array of 100,000 values is not shown anew.
+    const std::vector<std::string>& values = m_fields.Values();
+    const ChangedRows changed = FindChangedRows(m_shownValues, values);
+    const int first = static_cast<int>(changed.first);
+    if (first == 0 && changed.shownEnd == m_shownValues.size()) {
+        m_values->clear();
+    } else {
+        for (int row = static_cast<int>(changed.shownEnd) - 1; row >= first; --row)
+            delete m_values->takeItem(row);
+    }
+    for (size_t row = changed.first; row < changed.nowEnd; ++row)
+        m_rowSizes->Insert(static_cast<int>(row), DisplayText(values[row]));
+    m_shownValues = values;
 }
 
 void CSmlAddDataDlg::OnTypeChosen(int row)

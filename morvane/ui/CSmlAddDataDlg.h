@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "morvane/app/CItemValueFields.h"
+#include "morvane/ui/ListRowSizes.h"
 
 class CMyEdit;
 class QComboBox;
@@ -46,6 +49,9 @@ private:
     // fields are shown again after it.
     void TakeTypedTexts();
     void ShowFields();
+    // The value list shows the fields' values; only the rows that differ
+    // from the ones shown are replaced.
+    void ShowValues();
     // A refused value: the message box, then the value edit to mend it.
     void ShowRefusal(const std::string& refusal);
 
@@ -58,4 +64,6 @@ private:
     QPushButton* m_delete;
     CMyEdit* m_value;
     CMyEdit* m_ascii;
+    std::unique_ptr<ListRowSizes> m_rowSizes;
+    std::vector<std::string> m_shownValues;  // the values the list's rows show
 };

@@ -62,6 +62,7 @@ const RoundTrip kRoundTrips[] = {
     {"U4 1 2", "U4  1 2\n", "U4 1 2"},
     {"U4 9 10 100", "U4  9 10 100\n", "U4 9 10 100"},
     {"U4 {1 2} 3", "U4  {1 2} 3\n", "U4 {1 2} 3"},
+    {"B {} {a b} \\{ x", "B  {} {a b} \\{ x\n", "B {} {a b} \\{ x"},
     {"U8 18446744073709551615", "U8  18446744073709551615\n", "U8 18446744073709551615"},
     {"F4 1.5", "F4  1.5\n", "F4 1.5"},
     {"F8 -0.25 1e300", "F8  -0.25 1e300\n", "F8 -0.25 1e300"},
@@ -96,6 +97,41 @@ TEST(CItemTree, ShowsEveryItemAndWritesBackWhatItShows)
         again.Show(c.written);
         EXPECT_EQ(Outline(again), c.outline) << c.written;
         EXPECT_EQ(again.SerializeTree(), c.written) << c.written;
+    }
+}
+
+// Every node of a subtree, in order.
+void CollectNodes(const CItemTree& tree, ItemNodeId node, std::vector<ItemNodeId>* nodes)
+{
+    nodes->push_back(node);
+    for (ItemNodeId child : tree.Children(node))
+        CollectNodes(tree, child, nodes);
+}
+
+TEST(CItemTree, ValueTypeIsWhatTheDialogTextBeginsWith)
+{
+    for (const RoundTrip& c : kRoundTrips) {
+        CItemTree tree;
+        tree.Show(c.stored);
+        if (tree.IsEmpty())
+            continue;
+        if (tree.IsList(tree.Root())) {
+            tree.InsertValue("BOOL 1 0", tree.Root());
+            tree.InsertValue("A {x y}", tree.Root());
+        }
+        std::vector<ItemNodeId> nodes;
+        CollectNodes(tree, tree.Root(), &nodes);
+        for (ItemNodeId node : nodes) {
+            SCOPED_TRACE(c.stored + " / " + tree.Caption(node));
+            if (tree.IsList(node) || tree.IsKeptAsText(node)) {
+                EXPECT_EQ(tree.ValueType(node), "");
+                continue;
+            }
+            std::vector<std::string> dialog;
+            ASSERT_EQ(ListSplit(tree.DialogText(node), dialog), 0);
+            ASSERT_FALSE(dialog.empty());
+            EXPECT_EQ(tree.ValueType(node), dialog[0]);
+        }
     }
 }
 

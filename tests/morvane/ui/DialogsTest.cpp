@@ -6,15 +6,18 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
 #include "UiTestHelpers.h"
+#include "morvane/app/CItemValueFields.h"
 #include "morvane/app/SECS_CONFIG_DATA.h"
 #include "morvane/ui/CAddSxFyDlg.h"
 #include "morvane/ui/CMyEdit.h"
@@ -335,6 +338,88 @@ TEST(SmlAddDataDlg, TextsKeepTheEncodingTheyWereShownFrom)
     Find<QPushButton>(&values, "replace")->click();
     Find<QPushButton>(&values, "ok")->click();
     EXPECT_EQ(values.GetValue(), "B 0x01");
+}
+
+// Random clicks on values with many repeats: after each the rows are the
+// values of the dialog's model driven the same way, with its chosen row.
+TEST(SmlAddDataDlg, ValueRowsFollowEveryClick)
+{
+    const std::string opened = "U1 1 1 2 1 3 3";
+    CSmlAddDataDlg dialog;
+    dialog.SetValue(opened);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    CItemValueFields fields;
+    fields.SetValue(opened);
+    fields.Open();
+    auto* values = Find<QListWidget>(&dialog, "values");
+    auto* value = Find<QLineEdit>(&dialog, "value");
+    std::mt19937 random(7);
+    for (int step = 0; step < 400; ++step) {
+        const std::string text = std::to_string(random() % 4);
+        const int row = values->count() ? static_cast<int>(random() % values->count()) : 0;
+        switch (random() % 4) {
+        case 0:
+            value->setText(QString::fromStdString(text));
+            fields.SetValueText(text);
+            Find<QPushButton>(&dialog, "add")->click();
+            fields.AddValue();
+            break;
+        case 1:
+            if (row != values->currentRow()) {
+                values->setCurrentRow(row);
+                fields.ChooseValue(row);
+            }
+            break;
+        case 2:
+            value->setText(QString::fromStdString(text));
+            fields.SetValueText(text);
+            Find<QPushButton>(&dialog, "replace")->click();
+            fields.ReplaceValue();
+            break;
+        default:
+            Find<QPushButton>(&dialog, "delete")->click();
+            fields.DeleteValue();
+            break;
+        }
+        SCOPED_TRACE(step);
+        ASSERT_EQ(values->count(), static_cast<int>(fields.Values().size()));
+        for (int i = 0; i < values->count(); ++i)
+            ASSERT_EQ(values->item(i)->text().toStdString(), fields.Values()[static_cast<size_t>(i)]);
+        ASSERT_EQ(values->currentRow(), fields.SelectedValue());
+    }
+    value->clear();
+    fields.SetValueText("");
+    Find<QPushButton>(&dialog, "ok")->click();
+    ASSERT_EQ(fields.Ok(), "");
+    EXPECT_EQ(dialog.GetValue(), fields.GetValue());
+}
+
+// The value rows are as large as the style makes rows of their texts, those
+// it measures itself (blanks, tabs, Chinese, empty) among them, so the list
+// scrolls as far as a list of its own rows.
+TEST(SmlAddDataDlg, ValueRowsHaveTheSizesOfTheStyle)
+{
+    CSmlAddDataDlg dialog;
+    dialog.SetValue("B 0x01 {a b} {} 0x0A 你好 {a\tb} 0x1F 123456789012345678901234567890 0x7");
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* values = Find<QListWidget>(&dialog, "values");
+    QListWidget plain;
+    plain.setFont(values->font());
+    plain.resize(values->size());
+    for (int i = 0; i < values->count(); ++i)
+        plain.addItem(values->item(i)->text());
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    ASSERT_EQ(values->count(), 9);
+    for (int i = 0; i < values->count(); ++i) {
+        EXPECT_EQ(values->sizeHintForIndex(values->model()->index(i, 0)),
+                  plain.sizeHintForIndex(plain.model()->index(i, 0)))
+            << values->item(i)->text().toStdString();
+    }
+    EXPECT_EQ(values->horizontalScrollBar()->maximum(), plain.horizontalScrollBar()->maximum());
+    EXPECT_EQ(values->verticalScrollBar()->maximum(), plain.verticalScrollBar()->maximum());
 }
 
 // Each dialog's framed controls, texts and tab order; OK is the default

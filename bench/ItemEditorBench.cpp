@@ -1,0 +1,455 @@
+// Morvane's item editor and item value dialog on a message body that holds
+// an array of 100,000 values: the real main window on Qt's offscreen
+// platform, driven with the mouse as a user drives it. Each case is timed
+// from the click until the window thread has nothing left to do: the click's
+// own handling, then every event it posted (the views' layout and the
+// paint that shows the result). A case counts only when the pane that shows
+// its result was painted after the click.
+//
+// Cases: selecting a message in the message tree until the item tree is
+// shown; the right-click on the array node until its menu is shown; "修改"
+// until the value dialog is shown on the array; in the dialog, choosing a
+// value row, adding, replacing and deleting a value, choosing a type row;
+// and OK until the item tree shows the changed item. Every case runs
+// kRepeats times; its median is judged against its target, the slowest run
+// is printed beside it.
+//
+// Exits 1 when the run fails (a window did not open or shows the wrong
+// thing) and 2 when a target is missed. Options: --values=N (default
+// 100000).
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "morvane/app/CMorvaneDoc.h"
+#include "morvane/app/MorvaneIds.h"
+#include "morvane/app/ViewHints.h"
+#include "morvane/ui/CMainFrame.h"
+#include "morvane/ui/CMessageDataTreeView.h"
+#include "morvane/ui/CMorvaneApp.h"
+#include "morvane/ui/CSmlAddDataDlg.h"
+#include "morvane/ui/CSxFyTreeView.h"
+
+namespace {
+
+constexpr int kRepeats = 5;
+constexpr double kShowTargetMs = 200.0;   // a message's item tree, the dialog opening
+constexpr double kClickTargetMs = 50.0;   // a click in the value dialog, the right-click
+
+const char* const kSxFy = "S6F11";
+const char* const kListName = "List";
+const char* const kArrayName = "Array";
+const char* const kSmallName = "Small";
+
+// 100,000 U4 values of every width, as a real array has them.
+std::string ArrayValues(int count)
+{
+    std::string values;
+    uint32_t value = 12345;
+    for (int i = 0; i < count; ++i) {
+        value = value * 1103515245u + 12345u;
+        if (i)
+            values += ' ';
+        values += std::to_string(value >> (i % 4 * 8));
+    }
+    return values;
+}
+
+// Runs the window thread's pending events until there are none left.
+void Drain()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (int round = 0; round < 1000; ++round) {
+        QCoreApplication::sendPostedEvents();
+        if (!dispatcher->processEvents(QEventLoop::AllEvents))
+            break;
+    }
+}
+
+double MsSince(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Counts the paint events of a widget and its descendants.
+class PaintCounter : public QObject
+{
+public:
+    void Watch(QWidget* widget)
+    {
+        m_watched = widget;
+        m_count = 0;
+        qApp->installEventFilter(this);
+    }
+    int Stop()
+    {
+        qApp->removeEventFilter(this);
+        return m_count;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto* widget = qobject_cast<QWidget*>(object);
+            m_count += widget && (widget == m_watched || m_watched->isAncestorOf(widget));
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_watched = nullptr;
+    int m_count = 0;
+};
+
+// The runs of one case and its target.
+struct Case
+{
+    std::string what;
+    double targetMs = 0;
+    std::vector<double> ms;
+
+    double Median() const
+    {
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    }
+    double Max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
+
+class ItemEditorBench
+{
+public:
+    explicit ItemEditorBench(int values) : m_valueCount(values) {}
+
+    // False when the run failed; the cases hold what was measured.
+    bool Run()
+    {
+        if (!SetUp())
+            return Fail("the main window did not start");
+        for (int i = 0; i < kRepeats; ++i) {
+            // A small message between the large ones, so that each
+            // selection replaces a whole tree.
+            if (!Select(kListName, &m_selectList) || !Select(kSmallName, nullptr) ||
+                !Select(kArrayName, &m_selectArray) || !Select(kSmallName, nullptr))
+                return false;
+        }
+        if (!Select(kListName, nullptr))
+            return false;
+        QTreeWidgetItem* array = View().topLevelItem(0)->child(0);
+        for (int i = 0; i < kRepeats; ++i) {
+            if (!RightClick(array))
+                return false;
+            if (!Modify(i))
+                return false;
+            array = View().topLevelItem(0)->child(0);
+        }
+        return true;
+    }
+
+    std::vector<const Case*> Cases() const
+    {
+        return {&m_selectList,  &m_selectArray, &m_rightClick, &m_open, &m_chooseValue,
+                &m_add,         &m_replace,     &m_delete,     &m_type, &m_ok};
+    }
+
+private:
+    bool SetUp()
+    {
+        if (!m_app.InitInstance(true))
+            return false;
+        m_values = ArrayValues(m_valueCount);
+        m_document = m_app.Document();
+        m_document->SetSxFyList({{kSxFy,
+                                  {
+                                      SML_DATA{kSxFy, kListName, "no",
+                                               "L {U4 " + m_values + "} {A x}", "no"},
+                                      SML_DATA{kSxFy, kArrayName, "no", "U4 " + m_values, "no"},
+                                      SML_DATA{kSxFy, kSmallName, "no", "L {A x}", "no"},
+                                  }}});
+        m_document->UpdateAllViews(nullptr, HINT_RELOAD_SXFY);
+        CSxFyTreeView& tree = *m_app.MainFrame()->TreeView();
+        if (tree.topLevelItemCount() != 1)
+            return false;
+        tree.topLevelItem(0)->setExpanded(true);
+        Drain();
+        return true;
+    }
+
+    CMessageDataTreeView& View() const { return *m_app.MainFrame()->ItemView(); }
+
+    // Times `click` until the window thread is idle; false when `shown` was
+    // not painted meanwhile.
+    bool Time(Case* into, QWidget* shown, const std::function<void()>& click)
+    {
+        Drain();
+        m_paints.Watch(shown);
+        QElapsedTimer timer;
+        timer.start();
+        click();
+        Drain();
+        const double ms = MsSince(timer);
+        if (m_paints.Stop() == 0)
+            return Fail(into->what + ": the result was not painted");
+        into->ms.push_back(ms);
+        return true;
+    }
+
+    QTreeWidgetItem* MessageItem(const char* name) const
+    {
+        QTreeWidgetItem* group = m_app.MainFrame()->TreeView()->topLevelItem(0);
+        for (int i = 0; i < group->childCount(); ++i) {
+            if (group->child(i)->text(0).endsWith(QString::fromUtf8(name)))
+                return group->child(i);
+        }
+        return nullptr;
+    }
+
+    // Clicks the message in the message tree.
+    bool Select(const char* name, Case* into)
+    {
+        CSxFyTreeView& tree = *m_app.MainFrame()->TreeView();
+        QTreeWidgetItem* message = MessageItem(name);
+        if (!message)
+            return Fail(std::string("no message ") + name + " in the message tree");
+        const auto click = [&] {
+            QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                              tree.visualItemRect(message).center());
+        };
+        Case ignored;
+        if (!Time(into ? into : &ignored, &View(), click))
+            return false;
+        const QString caption = std::strcmp(name, kArrayName) == 0 ? QStringLiteral("U4  ")
+                                : std::strcmp(name, kListName) == 0 ? QStringLiteral("L 2")
+                                                                    : QStringLiteral("L 1");
+        if (View().topLevelItemCount() != 1 || !View().topLevelItem(0)->text(0).startsWith(caption))
+            return Fail(std::string("the item tree of ") + name + " is not shown");
+        return true;
+    }
+
+    // Right-clicks the array node; the menu is closed unchosen once shown.
+    bool RightClick(QTreeWidgetItem* array)
+    {
+        const QPoint point = View().visualItemRect(array).center();
+        bool shown = false;
+        QElapsedTimer timer;
+        OnFirstPaint<QMenu>([&](QMenu* menu) {
+            m_rightClick.ms.push_back(MsSince(timer));
+            shown = true;
+            menu->close();
+        });
+        Drain();
+        timer.start();
+        View().OnRClick(point);
+        if (!shown)
+            return Fail("the right-click showed no menu");
+        return true;
+    }
+
+    // Calls `then` once on the window thread, as soon as a window of type T
+    // has been painted for the first time.
+    template <typename T>
+    void OnFirstPaint(std::function<void(T*)> then)
+    {
+        auto* watcher = new FirstPaint<T>(std::move(then));
+        qApp->installEventFilter(watcher);
+    }
+
+    template <typename T>
+    class FirstPaint : public QObject
+    {
+    public:
+        explicit FirstPaint(std::function<void(T*)> then) : m_then(std::move(then)) {}
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::Paint || m_fired)
+                return false;
+            auto* widget = qobject_cast<QWidget*>(watched);
+            T* window = widget ? qobject_cast<T*>(widget->window()) : nullptr;
+            if (!window)
+                return false;
+            m_fired = true;
+            // After the whole window is painted.
+            QTimer::singleShot(0, window, [this, window] {
+                m_then(window);
+                deleteLater();
+            });
+            return false;
+        }
+
+    private:
+        std::function<void(T*)> m_then;
+        bool m_fired = false;
+    };
+
+    // "修改" on the array node, the clicks in the dialog, then OK.
+    bool Modify(int run)
+    {
+        bool dialogRan = false;
+        bool ok = true;
+        QElapsedTimer openTimer;
+        QElapsedTimer okTimer;
+        OnFirstPaint<CSmlAddDataDlg>([&](CSmlAddDataDlg* dialog) {
+            m_open.ms.push_back(MsSince(openTimer));
+            dialogRan = true;
+            ok = Clicks(*dialog, run);
+            m_okPaints.Watch(&View());
+            okTimer.start();
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")),
+                              Qt::LeftButton);
+            if (dialog->isVisible()) {
+                ok = Fail("OK did not close the dialog");
+                dialog->reject();
+            }
+        });
+        Drain();
+        openTimer.start();
+        View().OnCommand(ID_DATA_MODIFY);
+        Drain();
+        const int paints = m_okPaints.Stop();
+        if (!dialogRan)
+            return Fail("修改 opened no value dialog");
+        if (!ok)
+            return false;
+        m_ok.ms.push_back(MsSince(okTimer));
+        if (paints == 0)
+            return Fail("OK: the item tree was not painted");
+        // Each run adds a value and deletes one.
+        const std::string stored = m_document->GetGroup(kSxFy).smlList.front().smlText;
+        const auto count = std::count(stored.begin(), stored.end(), ' ');
+        if (stored.rfind("L {U4 ", 0) != 0 || count != m_valueCount + 3)
+            return Fail("OK stored the wrong text");
+        return true;
+    }
+
+    // The clicks in the value dialog on the array.
+    bool Clicks(CSmlAddDataDlg& dialog, int run)
+    {
+        auto* values = dialog.findChild<QListWidget*>(QStringLiteral("values"));
+        auto* value = dialog.findChild<QLineEdit*>(QStringLiteral("value"));
+        auto* type = dialog.findChild<QComboBox*>(QStringLiteral("type"));
+        const auto button = [&](const char* name) {
+            return dialog.findChild<QPushButton*>(QString::fromUtf8(name));
+        };
+        if (values->count() != m_valueCount || type->currentText() != QStringLiteral("U4"))
+            return Fail("the value dialog does not show the array");
+        const int row = m_valueCount / 2 + run;
+
+        // Choosing a value row with the mouse.
+        values->scrollToItem(values->item(row));
+        Drain();
+        const QPoint at = values->visualItemRect(values->item(row)).center();
+        if (!Time(&m_chooseValue, &dialog,
+                  [&] { QTest::mouseClick(values->viewport(), Qt::LeftButton, {}, at); }))
+            return false;
+        if (value->text() != values->item(row)->text())
+            return Fail("choosing a row did not show its value");
+
+        value->setText(QStringLiteral("4000000000"));
+        if (!Time(&m_add, &dialog,
+                  [&] { QTest::mouseClick(button("add"), Qt::LeftButton); }))
+            return false;
+        if (values->count() != m_valueCount + 1)
+            return Fail("add did not add the value");
+
+        value->setText(QStringLiteral("77"));
+        if (!Time(&m_replace, &dialog,
+                  [&] { QTest::mouseClick(button("replace"), Qt::LeftButton); }))
+            return false;
+        if (values->item(row)->text() != QStringLiteral("77"))
+            return Fail("replace did not put the value in place");
+
+        if (!Time(&m_delete, &dialog,
+                  [&] { QTest::mouseClick(button("delete"), Qt::LeftButton); }))
+            return false;
+        if (values->count() != m_valueCount || values->currentRow() != row - 1)
+            return Fail("delete did not remove the value");
+
+        // The type rows: another value type, "A", and back.
+        for (const char* text : {"U8", "A", "U4"}) {
+            const int index = type->findText(QString::fromUtf8(text));
+            if (!Time(&m_type, &dialog, [&] {
+                    type->setCurrentIndex(index);
+                    Q_EMIT type->activated(index);
+                }))
+                return false;
+        }
+        if (!values->isEnabled())
+            return Fail("choosing U4 did not return to the values");
+        return true;
+    }
+
+    bool Fail(const std::string& why)
+    {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return false;
+    }
+
+    const int m_valueCount;
+    CMorvaneApp m_app;
+    CMorvaneDoc* m_document = nullptr;
+    std::string m_values;
+    PaintCounter m_paints;
+    PaintCounter m_okPaints;
+    Case m_selectList{"select 'L {U4 <array>} {A x}', item tree shown", kShowTargetMs, {}};
+    Case m_selectArray{"select 'U4 <array>', item tree shown", kShowTargetMs, {}};
+    Case m_rightClick{"right-click the array node, menu shown", kClickTargetMs, {}};
+    Case m_open{"修改 on the array, value dialog shown", kShowTargetMs, {}};
+    Case m_chooseValue{"dialog: choose a value row", kClickTargetMs, {}};
+    Case m_add{"dialog: add a value", kClickTargetMs, {}};
+    Case m_replace{"dialog: replace the chosen value", kClickTargetMs, {}};
+    Case m_delete{"dialog: delete the chosen value", kClickTargetMs, {}};
+    Case m_type{"dialog: choose a type row", kClickTargetMs, {}};
+    Case m_ok{"dialog: OK, item tree shows the change", kShowTargetMs, {}};
+};
+
+int ValuesOption(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--values=", 9) == 0)
+            return std::max(std::atoi(argv[i] + 9), 10);
+    }
+    return 100000;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int values = ValuesOption(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+
+    ItemEditorBench bench(values);
+    if (!bench.Run())
+        return 1;
+    std::printf("%d values, median of %d runs (slowest in brackets)\n", values, kRepeats);
+    bool met = true;
+    for (const Case* c : bench.Cases()) {
+        const bool caseMet = c->Median() <= c->targetMs;
+        std::printf("target %-52s %9.2f ms (%9.2f) <= %-4g %s\n", c->what.c_str(), c->Median(),
+                    c->Max(), c->targetMs, caseMet ? "met" : "MISSED");
+        met &= caseMet;
+    }
+    return met ? 0 : 2;
+}
