@@ -3,35 +3,12 @@
 #include "common/ListBackslash.h"
 #include "common/ListCharacters.h"
 #include "common/ListErrors.h"
+#include "common/ListScan.h"
 #include "platform/DebugOutput.h"
 
-#include <array>
 
 namespace common {
 namespace {
-
-// The characters at which each form of element stops its plain run. A zero
-// byte stops every run only to be noted: it is an ordinary character, but an
-// element's text ends at it.
-constexpr unsigned char kBareStop = 1;    // word enders and backslash
-constexpr unsigned char kQuotedStop = 2;  // double quote and backslash
-constexpr unsigned char kBracedStop = 4;  // braces and backslash
-constexpr unsigned char kAnyStop = kBareStop | kQuotedStop | kBracedStop;
-
-constexpr std::array<unsigned char, 256> MakeStops()
-{
-    std::array<unsigned char, 256> stops{};
-    stops[0] = kAnyStop;
-    for (const char c : {'\t', '\n', '\f', '\r', ' '})
-        stops[static_cast<unsigned char>(c)] = kBareStop;
-    stops['\\'] = kAnyStop;
-    stops['"'] = kQuotedStop;
-    stops['{'] = kBracedStop;
-    stops['}'] = kBracedStop;
-    return stops;
-}
-
-constexpr std::array<unsigned char, 256> kStops = MakeStops();
 
 const char* Message(int64_t code)
 {
@@ -52,7 +29,7 @@ std::string_view ListReader::UpToZero(std::string_view element)
 
 bool ListReader::Next()
 {
-    if (m_code != 0 || m_pos >= m_text.size())
+    if (m_error.code != 0 || m_pos >= m_text.size())
         return false;
     m_decoded = false;
     m_zero = false;
@@ -69,38 +46,60 @@ bool ListReader::Next()
     return true;
 }
 
-// Raw up to the matching close brace: a backslash takes the character after
-// it along, so that character never counts for nesting.
+// Raw up to the matching close brace.
 bool ListReader::ReadBraced()
 {
     const std::size_t start = ++m_pos;
+    m_pos = MatchingBrace(start);
+    if (m_pos >= m_text.size())
+        return Fail(LIST_ERR_OPEN_BRACE, '{');
+    m_element = m_text.substr(start, m_pos - start);
+    ++m_pos;
+    return AfterClose(LIST_ERR_AFTER_BRACE);
+}
+
+// The close brace that matches the open brace before `from`, or the size of
+// the text when none does. Only the stops are looked at, a block of bytes
+// at a time; a backslash takes the character after it along, so that
+// character never counts for nesting.
+std::size_t ListReader::MatchingBrace(std::size_t from)
+{
+    const std::size_t size = m_text.size();
     int depth = 1;
-    for (;;) {
-        m_pos = Find(kBracedStop, m_pos);
-        if (m_pos >= m_text.size())
-            return Fail(LIST_ERR_OPEN_BRACE, '{');
-        const char c = m_text[m_pos];
-        if (c == '\\') {
-            if (m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '\0')
+    std::size_t skipTo = from;
+    const auto isMatch = [&](std::size_t p) {
+        if (p < skipTo)
+            return false;
+        switch (m_text[p]) {
+        case '\\':
+            if (p + 1 < size && m_text[p + 1] == '\0')
                 m_zero = true;
-            m_pos += 2;
-            continue;
+            skipTo = p + 2;
+            return false;
+        case '{': ++depth; return false;
+        case '}': return --depth == 0;
+        default: m_zero = true; return false;  // a zero byte
         }
-        if (c == '{') {
-            ++depth;
-        } else if (--depth == 0) {
-            m_element = m_text.substr(start, m_pos - start);
-            ++m_pos;
-            return AfterClose(LIST_ERR_AFTER_BRACE);
+    };
+    std::size_t block = from;
+    for (; block + kScanBlock <= size; block += kScanBlock) {
+        for (unsigned stops = StopCandidates(m_text.data() + block, kBracedStops); stops != 0;
+             stops &= stops - 1) {
+            const std::size_t p = block + static_cast<std::size_t>(__builtin_ctz(stops));
+            if (isMatch(p))
+                return p;
         }
-        ++m_pos;
     }
+    for (std::size_t p = block; p < size; ++p)
+        if (IsStop(m_text[p], kBracedStops) && isMatch(p))
+            return p;
+    return size;
 }
 
 bool ListReader::ReadQuoted()
 {
     const std::size_t start = ++m_pos;
-    m_pos = Find(kQuotedStop, m_pos);
+    m_pos = Find(kQuotedStops, m_pos);
     if (m_pos < m_text.size() && m_text[m_pos] == '"') {
         m_element = m_text.substr(start, m_pos - start);
         ++m_pos;
@@ -117,7 +116,7 @@ bool ListReader::ReadQuoted()
             TakeBackslash();
             continue;
         }
-        const std::size_t end = Find(kQuotedStop, m_pos);
+        const std::size_t end = Find(kQuotedStops, m_pos);
         m_buffer.append(m_text, m_pos, end - m_pos);
         m_pos = end;
     }
@@ -128,7 +127,7 @@ bool ListReader::ReadQuoted()
 void ListReader::ReadBare()
 {
     const std::size_t start = m_pos;
-    m_pos = Find(kBareStop, m_pos);
+    m_pos = Find(kBareStops, m_pos);
     if (m_pos >= m_text.size() || m_text[m_pos] != '\\') {
         m_element = m_text.substr(start, m_pos - start);
         return;
@@ -141,7 +140,7 @@ void ListReader::ReadBare()
         }
         if (IsWordEnd(m_text[m_pos]))
             break;
-        const std::size_t end = Find(kBareStop, m_pos);
+        const std::size_t end = Find(kBareStops, m_pos);
         m_buffer.append(m_text, m_pos, end - m_pos);
         m_pos = end;
     }
@@ -171,11 +170,20 @@ bool ListReader::AfterClose(int64_t code)
     return true;
 }
 
-std::size_t ListReader::Find(unsigned char stops, std::size_t from)
+// The first stop of the form at or after `from`, or the size of the text;
+// zero bytes on the way are noted.
+std::size_t ListReader::Find(unsigned char form, std::size_t from)
 {
     const std::size_t size = m_text.size();
     for (;; ++from) {
-        while (from < size && (kStops[static_cast<unsigned char>(m_text[from])] & stops) == 0)
+        while (from + kScanBlock <= size) {
+            if (const unsigned stops = StopCandidates(m_text.data() + from, form); stops != 0) {
+                from += static_cast<std::size_t>(__builtin_ctz(stops));
+                break;
+            }
+            from += kScanBlock;
+        }
+        while (from < size && !IsStop(m_text[from], form))
             ++from;
         if (from >= size || m_text[from] != '\0')
             return from;
@@ -191,20 +199,17 @@ void ListReader::SkipSpace()
 
 bool ListReader::Fail(int64_t code, char shown)
 {
-    m_code = code;
-    std::string text(Message(code));
-    text.push_back(shown);
-    platform::DebugOutput(text);
+    m_error = {code, shown};
+    if (m_reporting == Reporting::Now)
+        ReportListError(m_error);
     return false;
 }
 
-int64_t CountElements(std::string_view text, std::size_t& count)
+void ReportListError(const ListError& error)
 {
-    count = 0;
-    ListReader reader(text);
-    while (reader.Next())
-        ++count;
-    return reader.Code();
+    std::string text(Message(error.code));
+    text.push_back(error.shown);
+    platform::DebugOutput(text);
 }
 
 }  // namespace common

@@ -7,6 +7,16 @@
 
 namespace common {
 
+// A malformed element: its code (2001-2004) and the character its debugger
+// text ends with.
+struct ListError {
+    int64_t code = 0;
+    char shown = 0;
+};
+
+// Writes the debugger text of a malformed element.
+void ReportListError(const ListError& error);
+
 // Reads list text one element at a time (Tcl 8.4 list rules, with the
 // departures this system keeps), keeping nothing of the elements already
 // read: the split, the item encoder and the SML converter walk even a list
@@ -18,11 +28,19 @@ namespace common {
 // One reader belongs to one thread.
 class ListReader {
 public:
-    explicit ListReader(std::string_view text) : m_text(text) { SkipSpace(); }
+    // When a malformed element writes its debugger text: at once, or never,
+    // leaving it to the caller (one that reads nested texts lazily reports
+    // only the malformed element that a whole split would have met first).
+    enum class Reporting { Now, Later };
+
+    explicit ListReader(std::string_view text, Reporting reporting = Reporting::Now)
+        : m_text(text), m_reporting(reporting)
+    {
+        SkipSpace();
+    }
 
     // Moves to the next element: true when there is one; false at the end
-    // of the text, or at a malformed element, after writing its debugger
-    // text (Code() then tells which).
+    // of the text, or at a malformed element (Code() then tells which).
     bool Next();
 
     // The decoded bytes of the element, zero bytes from backslash
@@ -35,18 +53,21 @@ public:
 
     // 0, or the code of the malformed element that ended the reading
     // (2001-2004).
-    int64_t Code() const { return m_code; }
+    int64_t Code() const { return m_error.code; }
+    // That element, for a caller that reports it later.
+    const ListError& Error() const { return m_error; }
 
 private:
     static std::string_view UpToZero(std::string_view element);
 
     bool ReadBraced();
+    std::size_t MatchingBrace(std::size_t from);
     bool ReadQuoted();
     void ReadBare();
     void StartDecoding(std::size_t start);
     void TakeBackslash();
     bool AfterClose(int64_t code);
-    std::size_t Find(unsigned char stops, std::size_t from);
+    std::size_t Find(unsigned char form, std::size_t from);
     void SkipSpace();
     bool Fail(int64_t code, char shown);
 
@@ -56,11 +77,8 @@ private:
     std::string m_buffer;    // the current element, when it was decoded
     bool m_decoded = false;  // the element lies in m_buffer
     bool m_zero = false;     // the element holds a zero byte
-    int64_t m_code = 0;
+    Reporting m_reporting;
+    ListError m_error;
 };
-
-// Reads the whole text: 0 with the number of elements, or the code of the
-// first malformed element (its debugger text written).
-int64_t CountElements(std::string_view text, std::size_t& count);
 
 }  // namespace common

@@ -7,6 +7,9 @@
 
 #include <cstddef>
 
+// The largest header: the format byte and three length bytes.
+constexpr std::size_t kItemHeaderMax = 4;
+
 // The header size for an item of `length` (2, 3 or 4), or 0 when the length
 // is above ITEM_MAX_LENGTH and no header can announce it.
 std::size_t ItemHeaderSize(std::size_t length);
