@@ -1,5 +1,7 @@
 #include "common/ListQuoting.h"
 
+#include "common/ListScan.h"
+
 namespace common {
 namespace {
 
@@ -30,6 +32,9 @@ void AppendEscaped(char c, int flags, std::string& out)
 
 }  // namespace
 
+// Once the element needs braces, only braces and backslashes can change its
+// flags: the scan then steps from one to the next (until a backslash that
+// ends the element or a line asks for escapes again).
 int ScanElement(std::string_view element)
 {
     if (element.empty())
@@ -39,6 +44,11 @@ int ScanElement(std::string_view element)
     if (element.front() == '{' || element.front() == '"')
         flags |= ELEM_USE_BRACES;
     for (std::size_t i = 0; i < element.size(); ++i) {
+        if (flags & ELEM_USE_BRACES) {
+            i = FindStop(element, i, kBracedStops);
+            if (i >= element.size())
+                break;
+        }
         switch (element[i]) {
         case '\t': case '\n': case '\v': case '\f': case '\r': case ' ':
         case '$': case ';': case '[':

@@ -174,18 +174,9 @@ bool ListReader::AfterClose(int64_t code)
 // zero bytes on the way are noted.
 std::size_t ListReader::Find(unsigned char form, std::size_t from)
 {
-    const std::size_t size = m_text.size();
     for (;; ++from) {
-        while (from + kScanBlock <= size) {
-            if (const unsigned stops = StopCandidates(m_text.data() + from, form); stops != 0) {
-                from += static_cast<std::size_t>(__builtin_ctz(stops));
-                break;
-            }
-            from += kScanBlock;
-        }
-        while (from < size && !IsStop(m_text[from], form))
-            ++from;
-        if (from >= size || m_text[from] != '\0')
+        from = FindStop(m_text, from, form);
+        if (from >= m_text.size() || m_text[from] != '\0')
             return from;
         m_zero = true;
     }

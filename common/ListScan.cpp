@@ -36,4 +36,19 @@ unsigned StopCandidates(const char* block, unsigned char form)
 }
 #endif
 
+std::size_t FindStop(std::string_view text, std::size_t from, unsigned char form)
+{
+    const std::size_t size = text.size();
+    while (from + kScanBlock <= size) {
+        if (const unsigned stops = StopCandidates(text.data() + from, form); stops != 0) {
+            from += static_cast<std::size_t>(__builtin_ctz(stops));
+            break;
+        }
+        from += kScanBlock;
+    }
+    while (from < size && !IsStop(text[from], form))
+        ++from;
+    return from;
+}
+
 }  // namespace common

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace common {
 
@@ -43,5 +44,9 @@ inline constexpr std::size_t kScanBlock = 16;
 // form: every stop is set, and for bare words also the vertical tab, which
 // only IsStop tells apart.
 unsigned StopCandidates(const char* block, unsigned char form);
+
+// The first character at or after `from` that stops the form (a zero byte
+// among them), or the size of the text when none does.
+std::size_t FindStop(std::string_view text, std::size_t from, unsigned char form);
 
 }  // namespace common

@@ -10,7 +10,12 @@
 
 class BodyWriter {
 public:
-    explicit BodyWriter(std::vector<unsigned char>& body) : m_body(body), m_used(body.size()) {}
+    // `expected` bytes are reserved ahead, so that the body grows in place.
+    BodyWriter(std::vector<unsigned char>& body, std::size_t expected)
+        : m_body(body), m_used(body.size())
+    {
+        m_body.reserve(m_used + expected);
+    }
     BodyWriter(const BodyWriter&) = delete;
     BodyWriter& operator=(const BodyWriter&) = delete;
     // Leaves the body holding what was written.
@@ -22,7 +27,7 @@ public:
     unsigned char* Take(std::size_t n)
     {
         if (m_body.size() - m_used < n)
-            m_body.resize(std::max(m_used + n, m_body.size() * 2 + 64));
+            Grow(n);
         unsigned char* room = m_body.data() + m_used;
         m_used += n;
         return room;
@@ -35,6 +40,15 @@ public:
     void CutTo(std::size_t used) { m_used = used; }
 
 private:
+    // Doubles the written-ahead part, within the room reserved while it lasts.
+    void Grow(std::size_t n)
+    {
+        std::size_t size = std::max(m_used + n, m_body.size() * 2 + 64);
+        if (m_used + n <= m_body.capacity())
+            size = std::min(size, m_body.capacity());
+        m_body.resize(size);
+    }
+
     std::vector<unsigned char>& m_body;
     std::size_t m_used;
 };

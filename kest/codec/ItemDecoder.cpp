@@ -1,14 +1,21 @@
 #include "kest/codec/ItemDecoder.h"
 
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
-#include "common/wrapper/CommonWrapper.h"
+#include "common/ListQuoting.h"
 #include "kest/codec/ItemCodes.h"
 #include "kest/codec/ItemHeader.h"
 #include "kest/codec/NumberText.h"
+
+// The text is written straight into the caller's string, a list's children
+// in place between the braces that make each of them one list element: a
+// received item text always takes braces as a list element (its token
+// holds a blank, and whatever it holds was quoted by the list rules, which
+// leave braces balanced and no backslash without its character), so no
+// child is copied or scanned again on its way into its list.
 
 namespace {
 
@@ -20,23 +27,15 @@ uint64_t LoadBigEndian(const unsigned char* p, std::size_t width)
     return bits;
 }
 
-// Quotes one element by the list rules and appends it, with a blank in front
-// when the list text already holds an element.
-void AppendElement(std::string& list, bool first, const std::string& element)
+// "type:count ", in one append.
+void AppendToken(std::string& text, std::string_view type, std::size_t count)
 {
-    const char* pointer = element.c_str();
-    if (!first)
-        list.push_back(' ');
-    list += ListJoin(1, &pointer);
-}
-
-std::string Token(const char* type, std::size_t count)
-{
-    std::string token(type);
-    token.push_back(':');
-    AppendInteger(token, static_cast<int64_t>(count));
-    token.push_back(' ');
-    return token;
+    char token[32];
+    type.copy(token, type.size());
+    token[type.size()] = ':';
+    char* end = std::to_chars(token + type.size() + 1, token + sizeof token, count).ptr;
+    *end++ = ' ';
+    text.append(token, end);
 }
 
 struct NumberFormat {
@@ -45,14 +44,15 @@ struct NumberFormat {
     std::size_t width;
     bool isSigned;
     bool isFloat;
+    std::size_t longest;  // characters of the longest integer value
 };
 
 constexpr NumberFormat kNumberFormats[] = {
-    {ITEM_FORMAT_I8, "I8", 8, true, false},  {ITEM_FORMAT_I1, "I1", 1, true, false},
-    {ITEM_FORMAT_I2, "I2", 2, true, false},  {ITEM_FORMAT_I4, "I4", 4, true, false},
-    {ITEM_FORMAT_F8, "F8", 8, false, true},  {ITEM_FORMAT_F4, "F4", 4, false, true},
-    {ITEM_FORMAT_U8, "U8", 8, true, false},  {ITEM_FORMAT_U1, "U1", 1, false, false},
-    {ITEM_FORMAT_U2, "U2", 2, false, false}, {ITEM_FORMAT_U4, "U4", 4, true, false},
+    {ITEM_FORMAT_I8, "I8", 8, true, false, 20},  {ITEM_FORMAT_I1, "I1", 1, true, false, 4},
+    {ITEM_FORMAT_I2, "I2", 2, true, false, 6},   {ITEM_FORMAT_I4, "I4", 4, true, false, 11},
+    {ITEM_FORMAT_F8, "F8", 8, false, true, 0},   {ITEM_FORMAT_F4, "F4", 4, false, true, 0},
+    {ITEM_FORMAT_U8, "U8", 8, true, false, 20},  {ITEM_FORMAT_U1, "U1", 1, false, false, 3},
+    {ITEM_FORMAT_U2, "U2", 2, false, false, 5},  {ITEM_FORMAT_U4, "U4", 4, true, false, 11},
 };
 
 const NumberFormat* FindNumberFormat(unsigned char format)
@@ -70,11 +70,22 @@ int64_t SignedValue(uint64_t bits, std::size_t width)
     return static_cast<int64_t>(bits << shift) >> shift;
 }
 
+// The value as AppendInteger writes it, and a blank, in one append.
+void AppendIntegerAndBlank(std::string& text, int64_t value)
+{
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits - 1, value).ptr;
+    *end++ = ' ';
+    text.append(digits, end);
+}
+
 void AppendNumbers(const NumberFormat& number, const unsigned char* data, std::size_t length,
                    std::string& text)
 {
     const std::size_t count = length / number.width;
-    text = Token(number.type, count);
+    AppendToken(text, number.type, count);
+    if (!number.isFloat)
+        text.reserve(text.size() + count * (number.longest + 1));
     for (std::size_t i = 0; i < count; ++i) {
         const uint64_t bits = LoadBigEndian(data + i * number.width, number.width);
         if (number.isFloat) {
@@ -83,47 +94,62 @@ void AppendNumbers(const NumberFormat& number, const unsigned char* data, std::s
                                            static_cast<uint32_t>(bits)))
                                      : std::bit_cast<double>(bits);
             AppendFixed(text, value);
+            text.push_back(' ');
         } else {
-            AppendInteger(text, number.isSigned ? SignedValue(bits, number.width)
-                                                : static_cast<int64_t>(bits));
+            AppendIntegerAndBlank(text, number.isSigned ? SignedValue(bits, number.width)
+                                                        : static_cast<int64_t>(bits));
         }
-        text.push_back(' ');
     }
 }
 
-// The text of an item that is not a list; false for a format code that
-// SEMI E5 does not define.
-bool LeafText(unsigned char format, const unsigned char* data, std::size_t length,
-              std::string& text)
+// "0xHH" per byte, one blank between them.
+void AppendBinary(const unsigned char* data, std::size_t length, std::string& text)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    switch (format) {
-    case ITEM_FORMAT_BINARY:
-        text = Token("B", length);
-        for (std::size_t i = 0; i < length; ++i) {
-            if (i > 0)
-                text.push_back(' ');
-            const char digits[] = {'0', 'x', kHex[data[i] >> 4], kHex[data[i] & 0x0F]};
-            text.append(digits, sizeof digits);
-        }
-        return true;
-    case ITEM_FORMAT_BOOLEAN:
-        text = Token("TF", length);
-        for (std::size_t i = 0; i < length; ++i)
-            text.append(data[i] != 0 ? " 1" : " 0");
-        return true;
-    case ITEM_FORMAT_ASCII: {
-        text = Token("A", length);
-        const void* zero = std::memchr(data, 0, length);
-        const std::size_t n =
-            zero == nullptr ? length : static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - data);
-        AppendElement(text, true, std::string(reinterpret_cast<const char*>(data), n));
-        return true;
+    AppendToken(text, "B", length);
+    if (length == 0)
+        return;
+    const std::size_t at = text.size();
+    text.resize(at + 5 * length - 1, ' ');
+    char* out = text.data() + at;
+    for (std::size_t i = 0; i < length; ++i, out += 5) {
+        out[0] = '0';
+        out[1] = 'x';
+        out[2] = kHex[data[i] >> 4];
+        out[3] = kHex[data[i] & 0x0F];
     }
+}
+
+void AppendBoolean(const unsigned char* data, std::size_t length, std::string& text)
+{
+    AppendToken(text, "TF", length);
+    const std::size_t at = text.size();
+    text.resize(at + 2 * length, ' ');
+    for (std::size_t i = 0; i < length; ++i)
+        text[at + 2 * i + 1] = data[i] != 0 ? '1' : '0';
+}
+
+// The bytes up to the first zero byte, as one list element.
+void AppendAscii(const unsigned char* data, std::size_t length, std::string& text)
+{
+    AppendToken(text, "A", length);
+    const void* zero = std::memchr(data, 0, length);
+    const std::size_t n =
+        zero == nullptr ? length : static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - data);
+    common::AppendQuoted(std::string_view(reinterpret_cast<const char*>(data), n), text);
+}
+
+// Appends the text of an item that is not a list; false for a format code
+// that SEMI E5 does not define.
+bool AppendLeaf(unsigned char format, const unsigned char* data, std::size_t length,
+                std::string& text)
+{
+    switch (format) {
+    case ITEM_FORMAT_BINARY: AppendBinary(data, length, text); return true;
+    case ITEM_FORMAT_BOOLEAN: AppendBoolean(data, length, text); return true;
+    case ITEM_FORMAT_ASCII: AppendAscii(data, length, text); return true;
     case ITEM_FORMAT_JIS8:
-    case ITEM_FORMAT_CHAR2:
-        text.clear();
-        return true;
+    case ITEM_FORMAT_CHAR2: return true;
     default:
         if (const NumberFormat* number = FindNumberFormat(format)) {
             AppendNumbers(*number, data, length, text);
@@ -133,11 +159,26 @@ bool LeafText(unsigned char format, const unsigned char* data, std::size_t lengt
     }
 }
 
-// A list whose children are still being read.
-struct OpenList {
-    std::string text;      // token and the children read so far
-    std::size_t remaining; // children still to come
-    bool first;            // no child appended yet
+// The lists being read, innermost last: how many children each still
+// awaits.
+class OpenLists {
+public:
+    bool Empty() const { return m_count == 0; }
+    bool Full() const { return m_count >= static_cast<std::size_t>(ITEM_MAX_DEPTH); }
+    void Push(std::size_t children) { m_remaining[m_count++] = children; }
+    // Counts one finished child of the innermost list: true when that was
+    // its last, and the list is closed.
+    bool FinishChild()
+    {
+        if (--m_remaining[m_count - 1] > 0)
+            return false;
+        --m_count;
+        return true;
+    }
+
+private:
+    std::size_t m_remaining[ITEM_MAX_DEPTH];
+    std::size_t m_count = 0;
 };
 
 }  // namespace
@@ -149,47 +190,50 @@ std::size_t DecodeItemBinary(const unsigned char* data, std::size_t length, std:
     text.clear();
     if (data == nullptr)
         return 0;
-    std::vector<OpenList> open;
+    // Most bodies take less than twice their size as text; larger values
+    // reserve their own room.
+    text.reserve(2 * length + 16);
+    OpenLists open;
     std::size_t position = 0;
     for (;;) {
-        if (open.size() >= static_cast<std::size_t>(ITEM_MAX_DEPTH))
-            return position;
+        if (open.Full())
+            break;
         const std::size_t left = length - position;
         ItemHeader header;
         if (left < 2 || ParseItemHeader(data + position, left, header) != ItemHeaderStatus::Ok)
-            return position;
+            break;
         if (header.length > left - header.size)
-            return position;
-        std::string item;
+            break;
+        if (!open.Empty())
+            text.push_back('{');
         if (header.format == ITEM_FORMAT_LIST) {
             position += header.size;
-            item = Token("L", header.length);
+            AppendToken(text, "L", header.length);
             if (header.length > 0) {
-                open.push_back({std::move(item), header.length, true});
+                open.Push(header.length);
                 continue;
             }
         } else {
-            if (!LeafText(header.format, data + position + header.size, header.length, item))
-                return position;
+            if (!AppendLeaf(header.format, data + position + header.size, header.length, text))
+                break;
             position += header.size + header.length;
         }
-        // Hand the finished item to its list; a list that got its last child
-        // is finished in turn.
-        while (!open.empty()) {
-            OpenList& parent = open.back();
-            AppendElement(parent.text, parent.first, item);
-            parent.first = false;
-            if (--parent.remaining > 0)
+        // Close the finished item, and every list that it was the last
+        // child of.
+        for (;;) {
+            if (open.Empty()) {
+                illegal = false;
+                return position;
+            }
+            text.push_back('}');
+            if (!open.FinishChild()) {
+                text.push_back(' ');
                 break;
-            item = std::move(parent.text);
-            open.pop_back();
-        }
-        if (open.empty()) {
-            text = std::move(item);
-            illegal = false;
-            return position;
+            }
         }
     }
+    text.clear();
+    return position;
 }
 
 bool DecodeMessageBody(const unsigned char* body, std::size_t length, std::string& text)
@@ -199,7 +243,5 @@ bool DecodeMessageBody(const unsigned char* body, std::size_t length, std::strin
         return false;
     bool illegal = true;
     DecodeItemBinary(body, length, text, illegal);
-    if (illegal)
-        text.clear();
     return illegal;
 }

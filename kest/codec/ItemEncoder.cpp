@@ -256,7 +256,9 @@ int TextEncoder::EncodeValues(const ItemType& type, common::ListReader& reader,
 
 int EncodeInto(std::string_view text, std::vector<unsigned char>& body)
 {
-    BodyWriter out(body);
+    // Item text takes at least as many bytes as the body it gives, but for
+    // numbers of a few digits, which the writer grows for.
+    BodyWriter out(body, text.size());
     const std::size_t start = out.Used();
     const int code = TextEncoder(out).Encode(text);
     if (code != 0)
