@@ -1,13 +1,18 @@
 #pragma once
 
 // Where a plain run of list text stops: the characters each form of element
-// must look at, and a test of 16 bytes at once, so that the reader steps
-// over plain text a block at a time. A zero byte stops every form only to be
-// noted: it is an ordinary character, but an element's text ends at it.
+// must look at, tested 16 bytes at a time, so that readers step over plain
+// text a block at a time. A zero byte stops every form only to be noted:
+// it is an ordinary character, but an element's text ends at it. Inline:
+// the reader asks for every element.
 
 #include <array>
 #include <cstddef>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace common {
 
@@ -43,10 +48,48 @@ inline constexpr std::size_t kScanBlock = 16;
 // Bit i set when byte i of the kScanBlock bytes at `block` may stop the
 // form: every stop is set, and for bare words also the vertical tab, which
 // only IsStop tells apart.
-unsigned StopCandidates(const char* block, unsigned char form);
+inline unsigned StopCandidates(const char* block, unsigned char form)
+{
+#if defined(__SSE2__)
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+    const auto equal = [&](char c) { return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)); };
+    __m128i found = _mm_or_si128(equal('\0'), equal('\\'));
+    if (form == kBareStops) {
+        // Tab to carriage return: the byte less 9 is no more than 4.
+        const __m128i control = _mm_sub_epi8(bytes, _mm_set1_epi8('\t'));
+        found = _mm_or_si128(found, equal(' '));
+        found = _mm_or_si128(found,
+                             _mm_cmpeq_epi8(_mm_min_epu8(control, _mm_set1_epi8(4)), control));
+    } else if (form == kQuotedStops) {
+        found = _mm_or_si128(found, equal('"'));
+    } else {
+        found = _mm_or_si128(found, _mm_or_si128(equal('{'), equal('}')));
+    }
+    return static_cast<unsigned>(_mm_movemask_epi8(found));
+#else
+    unsigned found = 0;
+    for (std::size_t i = 0; i < kScanBlock; ++i)
+        if (IsStop(block[i], form))
+            found |= 1u << i;
+    return found;
+#endif
+}
 
 // The first character at or after `from` that stops the form (a zero byte
 // among them), or the size of the text when none does.
-std::size_t FindStop(std::string_view text, std::size_t from, unsigned char form);
+inline std::size_t FindStop(std::string_view text, std::size_t from, unsigned char form)
+{
+    const std::size_t size = text.size();
+    while (from + kScanBlock <= size) {
+        if (const unsigned stops = StopCandidates(text.data() + from, form); stops != 0) {
+            from += static_cast<std::size_t>(__builtin_ctz(stops));
+            break;
+        }
+        from += kScanBlock;
+    }
+    while (from < size && !IsStop(text[from], form))
+        ++from;
+    return from;
+}
 
 }  // namespace common

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/BufferWriter.h"
 #include "common/ListReader.h"
-#include "kest/codec/BodyWriter.h"
 #include "kest/codec/ItemCodes.h"
 #include "kest/codec/ItemHeader.h"
 #include "kest/codec/NumberText.h"
@@ -16,6 +16,8 @@
 // code of that item, as when the text was split whole before encoding.
 
 namespace {
+
+using BodyWriter = common::BufferWriter<std::vector<unsigned char>>;
 
 enum class ValueKind { List, Ascii, Binary, Hex, Boolean, Signed, Unsigned, Float };
 
@@ -256,8 +258,8 @@ int TextEncoder::EncodeValues(const ItemType& type, common::ListReader& reader,
 
 int EncodeInto(std::string_view text, std::vector<unsigned char>& body)
 {
-    // Item text takes at least as many bytes as the body it gives, but for
-    // numbers of a few digits, which the writer grows for.
+    // Item text mostly takes more bytes than the body it gives (not numbers
+    // of a digit or two, for which the writer grows).
     BodyWriter out(body, text.size());
     const std::size_t start = out.Used();
     const int code = TextEncoder(out).Encode(text);
