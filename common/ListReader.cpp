@@ -1,11 +1,8 @@
 #include "common/ListReader.h"
 
 #include "common/ListBackslash.h"
-#include "common/ListCharacters.h"
 #include "common/ListErrors.h"
-#include "common/ListScan.h"
 #include "platform/DebugOutput.h"
-
 
 namespace common {
 namespace {
@@ -27,23 +24,9 @@ std::string_view ListReader::UpToZero(std::string_view element)
     return element.substr(0, element.find('\0'));
 }
 
-bool ListReader::Next()
+bool ListReader::ReadOpened()
 {
-    if (m_error.code != 0 || m_pos >= m_text.size())
-        return false;
-    m_decoded = false;
-    m_zero = false;
-    bool read = true;
-    if (m_text[m_pos] == '{')
-        read = ReadBraced();
-    else if (m_text[m_pos] == '"')
-        read = ReadQuoted();
-    else
-        ReadBare();
-    if (!read)
-        return false;
-    SkipSpace();
-    return true;
+    return m_text[m_pos] == '{' ? ReadBraced() : ReadQuoted();
 }
 
 // Raw up to the matching close brace.
@@ -180,12 +163,6 @@ std::size_t ListReader::Find(unsigned char form, std::size_t from)
             return from;
         m_zero = true;
     }
-}
-
-void ListReader::SkipSpace()
-{
-    while (m_pos < m_text.size() && IsListSpace(m_text[m_pos]))
-        ++m_pos;
 }
 
 bool ListReader::Fail(int64_t code, char shown)

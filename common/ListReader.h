@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "common/ListCharacters.h"
+#include "common/ListScan.h"
+
 namespace common {
 
 // A malformed element: its code (2001-2004) and the character its debugger
@@ -63,12 +66,17 @@ private:
     bool ReadBraced();
     std::size_t MatchingBrace(std::size_t from);
     bool ReadQuoted();
+    bool ReadOpened();
     void ReadBare();
     void StartDecoding(std::size_t start);
     void TakeBackslash();
     bool AfterClose(int64_t code);
     std::size_t Find(unsigned char form, std::size_t from);
-    void SkipSpace();
+    void SkipSpace()
+    {
+        while (m_pos < m_text.size() && IsListSpace(m_text[m_pos]))
+            ++m_pos;
+    }
     bool Fail(int64_t code, char shown);
 
     std::string_view m_text;
@@ -80,5 +88,30 @@ private:
     Reporting m_reporting;
     ListError m_error;
 };
+
+// Here, as the reader is asked for every element: a bare word with neither
+// backslash nor zero byte is the element as it stands.
+inline bool ListReader::Next()
+{
+    if (m_error.code != 0 || m_pos >= m_text.size())
+        return false;
+    m_decoded = false;
+    m_zero = false;
+    const char first = m_text[m_pos];
+    if (first == '{' || first == '"') {
+        if (!ReadOpened())
+            return false;
+    } else {
+        const std::size_t end = FindStop(m_text, m_pos, kBareStops);
+        if (end < m_text.size() && (m_text[end] == '\\' || m_text[end] == '\0')) {
+            ReadBare();
+        } else {
+            m_element = m_text.substr(m_pos, end - m_pos);
+            m_pos = end;
+        }
+    }
+    SkipSpace();
+    return true;
+}
 
 }  // namespace common

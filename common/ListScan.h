@@ -7,7 +7,10 @@
 // the reader asks for every element.
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -75,6 +78,39 @@ inline unsigned StopCandidates(const char* block, unsigned char form)
 #endif
 }
 
+namespace detail {
+constexpr uint64_t kOnes = 0x0101010101010101u;
+constexpr uint64_t kHighs = 0x8080808080808080u;
+
+// The high bit of each byte of `word` below `limit` (at most 128); the
+// lowest one marked is exact, those above it may be marked falsely.
+constexpr uint64_t BytesBelow(uint64_t word, uint64_t limit)
+{
+    return (word - kOnes * limit) & ~word & kHighs;
+}
+
+constexpr uint64_t BytesEqual(uint64_t word, char c)
+{
+    return BytesBelow(word ^ (kOnes * static_cast<unsigned char>(c)), 1);
+}
+}  // namespace detail
+
+// Like StopCandidates for 8 bytes, as the high bit of each byte; only the
+// lowest one marked is sure to be a candidate.
+inline uint64_t StopCandidates8(const char* bytes, unsigned char form)
+{
+    static_assert(std::endian::native == std::endian::little, "byte 0 is the lowest");
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    uint64_t found = detail::BytesEqual(word, '\\');
+    if (form == kBareStops)
+        return found | detail::BytesBelow(word, ' ' + 1);
+    found |= detail::BytesBelow(word, 1);
+    if (form == kQuotedStops)
+        return found | detail::BytesEqual(word, '"');
+    return found | detail::BytesEqual(word, '{') | detail::BytesEqual(word, '}');
+}
+
 // The first character at or after `from` that stops the form (a zero byte
 // among them), or the size of the text when none does.
 inline std::size_t FindStop(std::string_view text, std::size_t from, unsigned char form)
@@ -86,6 +122,10 @@ inline std::size_t FindStop(std::string_view text, std::size_t from, unsigned ch
             break;
         }
         from += kScanBlock;
+    }
+    if (from + 8 <= size) {
+        const uint64_t stops = StopCandidates8(text.data() + from, form);
+        from += stops != 0 ? static_cast<std::size_t>(__builtin_ctzll(stops)) / 8 : 8;
     }
     while (from < size && !IsStop(text[from], form))
         ++from;

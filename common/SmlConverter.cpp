@@ -25,6 +25,13 @@ std::size_t DigitCount(std::size_t value)
     return digits;
 }
 
+// Room for a count known only once what follows it is written: as many
+// digits as a bound of the count has.
+struct CountRoom {
+    std::size_t at;
+    std::size_t digits;
+};
+
 using TextWriter = BufferWriter<std::string>;
 
 class SmlWriter {
@@ -54,29 +61,29 @@ private:
     bool ReadToEnd(ListReader& reader);
 
     void AppendCount(std::size_t count);
-    std::size_t OpenCount(std::size_t bound);
-    void CloseCount(std::size_t at, std::size_t bound, std::size_t count);
+    CountRoom OpenCount(std::size_t bound);
+    void CloseCount(const CountRoom& room, std::size_t count);
 
     std::string m_lineStart;  // line end and indent of the lines being written
     TextWriter& m_out;
 };
 
-// Room for a count not known yet, as many digits as `bound` has.
-std::size_t SmlWriter::OpenCount(std::size_t bound)
+CountRoom SmlWriter::OpenCount(std::size_t bound)
 {
-    const std::size_t at = m_out.Used();
-    m_out.Take(DigitCount(bound));
-    return at;
+    const CountRoom room{m_out.Used(), DigitCount(bound)};
+    m_out.Take(room.digits);
+    return room;
 }
 
 // Writes the count into its room, closing what is left of the room.
-void SmlWriter::CloseCount(std::size_t at, std::size_t bound, std::size_t count)
+void SmlWriter::CloseCount(const CountRoom& room, std::size_t count)
 {
-    const std::size_t room = DigitCount(bound);
-    const std::size_t digits = DigitCount(count);
-    if (digits < room)
-        m_out.Erase(at + digits, room - digits);
-    std::to_chars(m_out.At(at), m_out.At(at + digits), count);
+    char digits[24];
+    const auto length = static_cast<std::size_t>(
+        std::to_chars(digits, digits + sizeof digits, count).ptr - digits);
+    if (length < room.digits)
+        m_out.Erase(room.at + length, room.digits - length);
+    std::memcpy(m_out.At(room.at), digits, length);
 }
 
 // Reads the rest of the text: false at a malformed element.
@@ -104,8 +111,9 @@ bool SmlWriter::ConvertItem(std::string_view text, int depth, std::vector<ListEr
         case 'B': shown = ValueItem("B", reader, text); break;
         case 'F': case 'I': case 'U': {
             // The name outlives the token's view.
-            const std::string name(token.substr(0, 2));
-            shown = ValueItem(name, reader, text);
+            char name[2];
+            const std::size_t length = token.copy(name, sizeof name);
+            shown = ValueItem(std::string_view(name, length), reader, text);
             break;
         }
         case 'H': shown = HexItem(reader); break;
@@ -130,8 +138,8 @@ bool SmlWriter::ValueItem(std::string_view name, ListReader& reader, std::string
     m_out.Put('<');
     m_out.Append(name);
     m_out.Put('[');
-    const std::size_t bound = (text.size() + 1) / 2;
-    const std::size_t at = OpenCount(bound);
+    // Each element takes a character and a blank: a bound of the count.
+    const CountRoom room = OpenCount((text.size() + 1) / 2);
     m_out.Put(']');
     std::size_t count = 0;
     while (reader.Next()) {
@@ -139,7 +147,7 @@ bool SmlWriter::ValueItem(std::string_view name, ListReader& reader, std::string
         m_out.Append(reader.Text());
         ++count;
     }
-    CloseCount(at, bound, count);
+    CloseCount(room, count);
     m_out.Append(" >");
     return true;
 }
@@ -194,8 +202,7 @@ bool SmlWriter::ListItem(ListReader& reader, std::string_view text, int depth,
                          std::vector<ListError>& malformed)
 {
     m_out.Append("<L[");
-    const std::size_t bound = (text.size() + 1) / 2;
-    const std::size_t at = OpenCount(bound);
+    const CountRoom room = OpenCount((text.size() + 1) / 2);
     m_out.Append("] ");
     m_lineStart.push_back('\t');
     std::size_t shown = 0;
@@ -208,7 +215,7 @@ bool SmlWriter::ListItem(ListReader& reader, std::string_view text, int depth,
             m_out.CutTo(line);
     }
     m_lineStart.pop_back();
-    CloseCount(at, bound, shown);
+    CloseCount(room, shown);
     m_out.Append(m_lineStart);
     m_out.Put('>');
     return true;
