@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/CopyBytes.h"
+
 namespace common {
 
 template <typename Container>
@@ -38,7 +40,7 @@ public:
         return room;
     }
     void Put(typename Container::value_type c) { *Take(1) = c; }
-    void Append(std::string_view text) { CopyBytes(Take(text.size()), text); }
+    void Append(std::string_view text) { CopyBytes(Take(text.size()), text.data(), text.size()); }
 
     // Byte `offset` from the start of the container.
     auto* At(std::size_t offset) { return m_out.data() + offset; }
@@ -52,26 +54,6 @@ public:
     }
 
 private:
-    // Short copies in a few moves instead of a call.
-    template <typename Byte>
-    static void CopyBytes(Byte* to, std::string_view text)
-    {
-        const std::size_t n = text.size();
-        const char* from = text.data();
-        if (n >= 8 && n <= 16) {
-            std::memcpy(to, from, 8);
-            std::memcpy(to + n - 8, from + n - 8, 8);
-        } else if (n >= 4 && n < 8) {
-            std::memcpy(to, from, 4);
-            std::memcpy(to + n - 4, from + n - 4, 4);
-        } else if (n < 4) {
-            for (std::size_t i = 0; i < n; ++i)
-                to[i] = static_cast<Byte>(from[i]);
-        } else {
-            std::memcpy(to, from, n);
-        }
-    }
-
     // Doubles the written-ahead part, within the room reserved while it lasts.
     void Grow(std::size_t n)
     {
