@@ -61,10 +61,8 @@ char* common_listSplitDataGetRow(int64_t index, char** elements)
 
 char* common_listJoin(int64_t count, const char* const* elements)
 {
-    const common::ListJoiner joiner(count, elements);
-    char* list = static_cast<char*>(common::AllocateBlock(common::CheckedAdd(joiner.Size(), 1)));
-    joiner.WriteTo(list);
-    return list;
+    const std::string list = common::JoinList(count, elements);
+    return common::CopyToBlock(list, list.size() + 1);
 }
 
 char* common_listAppend(const char* list, const char* const* elements, int64_t count)

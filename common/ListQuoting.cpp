@@ -2,9 +2,7 @@
 
 #include "common/CopyBytes.h"
 #include "common/ListScan.h"
-#include "common/TextBlock.h"
 
-#include <algorithm>
 #include <array>
 
 namespace common {
@@ -34,9 +32,10 @@ constexpr std::array<unsigned char, 256> MakeClasses()
 
 constexpr std::array<unsigned char, 256> kClasses = MakeClasses();
 
-// The characters that the backslash form writes with a backslash (braces
-// only when they are unmatched), and the letter a control character is
-// written as after it; 0 for characters written as they are.
+// What the backslash form writes after a backslash for each character it
+// escapes (white space, '"', '$', ';', '[', ']', backslash, and braces
+// when they are escaped): the letter of a control character, else the
+// character itself; 0 for characters written as they are.
 constexpr std::array<char, 256> MakeEscapes(bool braces)
 {
     std::array<char, 256> escapes{};
@@ -57,28 +56,37 @@ constexpr std::array<char, 256> MakeEscapes(bool braces)
 constexpr std::array<char, 256> kEscapes = MakeEscapes(false);
 constexpr std::array<char, 256> kEscapesWithBraces = MakeEscapes(true);
 
-const std::array<char, 256>& EscapesFor(int flags)
-{
-    return (flags & ELEM_BRACES_UNMATCHED) ? kEscapesWithBraces : kEscapes;
-}
-
 bool InBraces(int flags)
 {
     return (flags & ELEM_USE_BRACES) && !(flags & ELEM_DONT_USE_BRACES);
 }
 
-std::size_t EscapedSize(std::string_view element, const std::array<char, 256>& escapes)
+// Whether the backslash form escapes braces too: when they are unmatched,
+// and for an element that begins with one, which is written "\{".
+bool EscapesBraces(std::string_view element, int flags)
 {
+    return (flags & ELEM_BRACES_UNMATCHED) || element.front() == '{';
+}
+
+const std::array<char, 256>& EscapesOf(bool braces)
+{
+    return braces ? kEscapesWithBraces : kEscapes;
+}
+
+// A character at a time: most escaped elements are a few bytes long.
+std::size_t EscapedSize(std::string_view element, bool braces)
+{
+    const std::array<char, 256>& escapes = EscapesOf(braces);
     std::size_t size = element.size();
     for (const char c : element)
         size += escapes[static_cast<unsigned char>(c)] != 0 ? 1 : 0;
     return size;
 }
 
-// The backslash form: runs of characters that need no escape are copied
-// whole.
-char* WriteEscaped(std::string_view element, const std::array<char, 256>& escapes, char* out)
+// The backslash form: the runs between escaped characters are copied whole.
+char* WriteEscaped(std::string_view element, bool braces, char* out)
 {
+    const std::array<char, 256>& escapes = EscapesOf(braces);
     std::size_t run = 0;
     for (std::size_t i = 0; i < element.size(); ++i) {
         const char escape = escapes[static_cast<unsigned char>(element[i])];
@@ -135,46 +143,19 @@ int ScanFrom(std::string_view element, std::size_t from, int flags, int level)
 
 }  // namespace
 
-// A block of sixteen bytes at a time while there is no backslash, which
-// alone makes the order of the characters matter beyond the braces.
-int ScanElement(std::string_view element)
+namespace detail {
+
+QuotedMeasure MeasureFrom(std::string_view element, std::size_t from, int flags, int level)
 {
-    if (element.empty())
-        return ELEM_USE_BRACES;
-    int flags = 0;
-    int level = 0;
-    if (element.front() == '{' || element.front() == '"')
-        flags |= ELEM_USE_BRACES;
-    for (std::size_t at = 0; at < element.size(); at += TextBlock::kSize) {
-        const TextBlock block(element, at);
-        if (block.Equal('\\') != 0)
-            return ScanFrom(element, at, flags, level);
-        if (block.AnyNeedingBraces())
-            flags |= ELEM_USE_BRACES;
-        for (unsigned braces = block.Braces(); braces != 0; braces &= braces - 1) {
-            if (element[at + static_cast<std::size_t>(__builtin_ctz(braces))] == '{')
-                ++level;
-            else if (--level < 0)
-                flags |= kBackslashForm;
-        }
-    }
-    if (level != 0)
-        flags = kBackslashForm;
-    return flags;
+    flags = ScanFrom(element, from, flags, level);
+    return {flags, QuotedSize(element, flags), element.find('\0') != std::string_view::npos};
 }
 
-// An element with flags 0 holds no white space, no backslash and no brace
-// out of place: of what the backslash form escapes only '"' and ']' can be
-// in it, and mostly neither is.
-std::size_t PlainQuotes(std::string_view element)
+}  // namespace detail
+
+int ScanElement(std::string_view element)
 {
-    std::size_t quotes = 0;
-    for (std::size_t at = 0; at < element.size(); at += TextBlock::kSize) {
-        const TextBlock block(element, at);
-        for (unsigned found = block.Equal('"') | block.Equal(']'); found != 0; found &= found - 1)
-            ++quotes;
-    }
-    return quotes;
+    return MeasureQuoted(element).flags;
 }
 
 std::size_t QuotedSize(std::string_view element, int flags)
@@ -183,12 +164,7 @@ std::size_t QuotedSize(std::string_view element, int flags)
         return 2;
     if (InBraces(flags))
         return element.size() + 2;
-    if (flags == 0)
-        return element.size() + PlainQuotes(element);
-    // An open brace in front is written "\{", and so is every brace after it.
-    if (element.front() == '{')
-        return EscapedSize(element, kEscapesWithBraces);
-    return EscapedSize(element, EscapesFor(flags));
+    return EscapedSize(element, EscapesBraces(element, flags));
 }
 
 char* WriteQuoted(std::string_view element, int flags, char* out)
@@ -204,11 +180,15 @@ char* WriteQuoted(std::string_view element, int flags, char* out)
         *out++ = '}';
         return out;
     }
-    if (flags == 0 && PlainQuotes(element) == 0)
+    return WriteEscaped(element, EscapesBraces(element, flags), out);
+}
+
+char* WriteMeasured(std::string_view element, const QuotedMeasure& quoted, char* out)
+{
+    // Written as it stands: no braces and nothing to escape.
+    if (quoted.size == element.size())
         return CopyBytes(out, element.data(), element.size());
-    if (element.front() == '{')
-        return WriteEscaped(element, kEscapesWithBraces, out);
-    return WriteEscaped(element, EscapesFor(flags), out);
+    return WriteQuoted(element, quoted.flags, out);
 }
 
 void ConvertElement(std::string_view element, int flags, std::string& out)
@@ -220,7 +200,10 @@ void ConvertElement(std::string_view element, int flags, std::string& out)
 
 void AppendQuoted(std::string_view element, std::string& out)
 {
-    ConvertElement(element, ScanElement(element), out);
+    const QuotedMeasure quoted = MeasureQuoted(element);
+    const std::size_t at = out.size();
+    out.resize(at + quoted.size);
+    WriteMeasured(element, quoted, out.data() + at);
 }
 
 }  // namespace common

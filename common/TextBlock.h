@@ -29,17 +29,21 @@ public:
 #if defined(__SSE2__)
         if (m_length == kSize) {
             m_bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            m_lanes = 0xFFFF;
         } else if (m_length >= 8) {
             m_bytes = _mm_unpacklo_epi64(Load8(p), Load8(p + m_length - 8));
             m_half = 8;
+            m_lanes = 0xFFFF;
         } else if (m_length >= 4) {
             m_bytes = _mm_unpacklo_epi32(Load4(p), Load4(p + m_length - 4));
             m_half = 4;
+            m_lanes = 0xFF;
         } else {
             uint32_t word = 0;
             for (std::size_t i = 0; i < m_length; ++i)
                 word |= static_cast<uint32_t>(static_cast<unsigned char>(p[i])) << (8 * i);
             m_bytes = _mm_cvtsi32_si128(static_cast<int>(word));
+            m_lanes = (1u << m_length) - 1;
         }
 #else
         std::memset(m_bytes, 0, kSize);
@@ -47,9 +51,9 @@ public:
 #endif
     }
 
-    // Whether any byte is white space of list text, '$', ';' or '[': a
-    // character that makes an element need braces.
-    bool AnyNeedingBraces() const
+    // Bit i set when byte i is white space of list text, '$', ';' or '[':
+    // a character that makes an element need braces.
+    unsigned NeedingBraces() const
     {
 #if defined(__SSE2__)
         const __m128i control = _mm_sub_epi8(m_bytes, _mm_set1_epi8('\t'));
@@ -58,9 +62,10 @@ public:
         found = _mm_or_si128(found, _mm_cmpeq_epi8(m_bytes, _mm_set1_epi8('$')));
         found = _mm_or_si128(found, _mm_cmpeq_epi8(m_bytes, _mm_set1_epi8(';')));
         found = _mm_or_si128(found, _mm_cmpeq_epi8(m_bytes, _mm_set1_epi8('[')));
-        return _mm_movemask_epi8(found) != 0;
+        const int lanes = _mm_movemask_epi8(found);
+        return lanes == 0 ? 0 : Place(lanes);
 #else
-        return (Space() | Equal('$') | Equal(';') | Equal('[')) != 0;
+        return Space() | Equal('$') | Equal(';') | Equal('[');
 #endif
     }
 
@@ -77,11 +82,22 @@ public:
 #endif
     }
 
+    // Whether any byte is `c`.
+    bool Any(char c) const
+    {
+#if defined(__SSE2__)
+        return Lanes(c) != 0;
+#else
+        return Equal(c) != 0;
+#endif
+    }
+
     // Bit i set when byte i is `c`.
     unsigned Equal(char c) const
     {
 #if defined(__SSE2__)
-        return Place(_mm_movemask_epi8(_mm_cmpeq_epi8(m_bytes, _mm_set1_epi8(c))));
+        const unsigned lanes = Lanes(c);
+        return lanes == 0 ? 0 : Place(static_cast<int>(lanes));
 #else
         unsigned found = 0;
         for (std::size_t i = 0; i < m_length; ++i)
@@ -110,6 +126,13 @@ public:
 
 private:
 #if defined(__SSE2__)
+    // The lanes that hold a byte of the text and are `c`.
+    unsigned Lanes(char c) const
+    {
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(m_bytes, _mm_set1_epi8(c)))) &
+               m_lanes;
+    }
+
     static __m128i Load8(const char* p)
     {
         return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
@@ -133,6 +156,7 @@ private:
 
     __m128i m_bytes;
     std::size_t m_half = 0;  // 0: the lanes are the bytes in order
+    unsigned m_lanes = 0;    // the lanes that hold a byte
 #else
     char m_bytes[kSize];
 #endif

@@ -4,8 +4,8 @@
 // debugger output.
 //
 // The input is read as list text and item list text (split, quoting, join,
-// append, combine, element lookup, SML text, encoding) and as a body
-// (decoding). What one side produces feeds the next: the bytes of an
+// append, combine, element lookup, in Common and in the wrapper layer; SML
+// text; encoding) and as a body (decoding). What one side produces feeds the next: the bytes of an
 // encoded text are decoded, and a decoded text is encoded and converted to
 // SML text, so that well-formed bodies and received item texts reach every
 // path too. The texts for join and append are the pieces of the input
@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,7 @@
 #include "common/ListQuoting.h"
 #include "common/ListSplitter.h"
 #include "common/SmlConverter.h"
+#include "common/wrapper/CommonWrapper.h"
 #include "kest/codec/ItemCodec.h"
 #include "platform/DebugOutput.h"
 #include "reference/ReferenceItemCodec.h"
@@ -172,6 +174,42 @@ void CheckQuotingJoinAppend(const std::vector<std::string>& pieces)
                "combine: the same text");
 }
 
+// The wrapper layer runs the same list text in place: it must answer as the
+// exports it used to call did, texts ending at their first zero byte.
+void CheckWrapper(const std::string& input, const std::vector<std::string>& pieces)
+{
+    std::vector<std::string> ours{"stale"};
+    std::vector<std::string> theirs{"stale"};
+    int ourCode = 0;
+    int theirCode = 0;
+    const auto ourDebug = Written([&] { ourCode = ListSplit(input, ours); });
+    const auto theirDebug = Written([&] { theirCode = reference::ListSplit(input, theirs); });
+    FUZZ_CHECK(ourCode == theirCode && ours == theirs && ourDebug == theirDebug,
+               "wrapper split: the same elements");
+
+    // Texts with zero bytes inside: the halves of the input, whole.
+    const std::vector<std::string> halves{input.substr(0, input.size() / 2),
+                                          input.substr(input.size() / 2)};
+    for (const std::vector<std::string>* texts : {&pieces, &halves}) {
+        const std::vector<const char*> pointers = Pointers(*texts);
+        const std::string expected =
+            reference::JoinList(static_cast<int64_t>(pointers.size()), pointers.data());
+        FUZZ_CHECK(ListJoin(*texts) == expected, "wrapper join: the same text");
+        const std::list<std::string> asList(texts->begin(), texts->end());
+        FUZZ_CHECK(ListJoin(asList) == expected, "wrapper join of a list: the same text");
+    }
+
+    std::string list = input;
+    ListAppendN(list, static_cast<int>(pieces.size()), pieces[0],
+                pieces.size() > 1 ? pieces[1] : std::string(), "x", "", "{", "a b");
+    std::vector<const char*> tail = {pieces[0].c_str(), pieces.size() > 1 ? pieces[1].c_str() : "",
+                                     "x", "", "{", "a b"};
+    tail.resize(std::min<std::size_t>(6, std::max<std::size_t>(1, pieces.size())));
+    const std::string appended = reference::AppendToList(input.c_str(), tail.data(),
+                                                         static_cast<int64_t>(tail.size()));
+    FUZZ_CHECK(list == appended, "wrapper append: the same text");
+}
+
 void CheckLookup(const std::string& text, const std::vector<std::string>& pieces)
 {
     // Indexes from the input's shape: -1 to 3 at each level.
@@ -188,6 +226,9 @@ void CheckLookup(const std::string& text, const std::vector<std::string>& pieces
         const auto theirDebug =
             Written([&] { theirs = reference::LookupElement(text.c_str(), i, j, k); });
         FUZZ_CHECK(ours == theirs && ourDebug == theirDebug, "lookup: the same element");
+        FUZZ_CHECK(ListElement(text, static_cast<int>(i), static_cast<int>(j),
+                               static_cast<int>(k)) == theirs.value_or(std::string()),
+                   "wrapper lookup: the same element");
     }
 }
 
@@ -276,6 +317,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckText(input);
     CheckSplit(input);  // the whole input, zero bytes and all
     CheckQuotingJoinAppend(pieces);
+    CheckWrapper(input, pieces);
     CheckLookup(input, pieces);
 
     if (const auto received = CheckDecode(data, size)) {
