@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "common/CopyBytes.h"
@@ -66,5 +67,7 @@ private:
     Container& m_out;
     std::size_t m_used;
 };
+
+using TextWriter = BufferWriter<std::string>;
 
 }  // namespace common

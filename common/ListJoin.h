@@ -11,8 +11,6 @@
 
 namespace common {
 
-using TextWriter = BufferWriter<std::string>;
-
 // Appends `text` quoted as one element, after a blank unless it is the
 // first; a text ends at its first zero byte, as a C string does.
 inline void AppendElement(std::string_view text, bool first, TextWriter& out)

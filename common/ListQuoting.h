@@ -3,6 +3,7 @@
 // How one element is written into list text so that a split gives it back:
 // as it is, wrapped in braces, or with backslash escapes.
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,52 @@ inline std::size_t BitCount(unsigned bits)
         ++count;
     return count;
 }
+
+// What a character tells a short element's measure.
+enum : unsigned char {
+    kNeedsBracesBit = 1,  // white space, '$', ';', '['
+    kOrderBit = 2,        // backslash or brace: the order of characters matters
+    kQuoteBit = 4,        // '"' or ']', which flags 0 escape
+    kZeroBit = 8,
+};
+
+constexpr std::array<unsigned char, 256> MakeMeasureBits()
+{
+    std::array<unsigned char, 256> bits{};
+    for (const char c : {'\t', '\n', '\v', '\f', '\r', ' ', '$', ';', '['})
+        bits[static_cast<unsigned char>(c)] = kNeedsBracesBit;
+    for (const char c : {'\\', '{', '}'})
+        bits[static_cast<unsigned char>(c)] = kOrderBit;
+    bits['"'] = kQuoteBit;
+    bits[']'] = kQuoteBit;
+    bits[0] = kZeroBit;
+    return bits;
+}
+inline constexpr std::array<unsigned char, 256> kMeasureBits = MakeMeasureBits();
+
+// A short element with neither backslash nor brace: which characters it
+// holds is all that counts, and a character at a time is quickest. False
+// for any other element, which the caller measures.
+inline bool MeasureShort(std::string_view element, QuotedMeasure& measure)
+{
+    unsigned held = 0;
+    for (const char c : element)
+        held |= kMeasureBits[static_cast<unsigned char>(c)];
+    if (held & kOrderBit)
+        return false;
+    const bool zero = (held & kZeroBit) != 0;
+    if ((held & kNeedsBracesBit) || element.front() == '"') {
+        measure = {ELEM_USE_BRACES, element.size() + 2, zero};
+        return true;
+    }
+    std::size_t size = element.size();
+    if (held & kQuoteBit) {
+        for (const char c : element)
+            size += (kMeasureBits[static_cast<unsigned char>(c)] & kQuoteBit) ? 1 : 0;
+    }
+    measure = {0, size, zero};
+    return true;
+}
 }  // namespace detail
 
 // Sixteen bytes at a time while there is no backslash, which alone makes
@@ -55,6 +102,11 @@ inline std::size_t BitCount(unsigned bits)
     constexpr int kBackslashForm = ELEM_DONT_USE_BRACES | ELEM_BRACES_UNMATCHED;
     if (element.empty())
         return {ELEM_USE_BRACES, 2, false};
+    if (element.size() <= TextBlock::kSize) {
+        QuotedMeasure measure;
+        if (detail::MeasureShort(element, measure))
+            return measure;
+    }
     int flags = 0;
     int level = 0;
     std::size_t quotes = 0;  // '"' and ']', which an element with flags 0 escapes

@@ -32,8 +32,6 @@ struct CountRoom {
     std::size_t digits;
 };
 
-using TextWriter = BufferWriter<std::string>;
-
 class SmlWriter {
 public:
     SmlWriter(std::string_view indent, TextWriter& out) : m_lineStart("\r\n"), m_out(out)
