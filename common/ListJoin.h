@@ -6,8 +6,7 @@
 #include <string_view>
 
 #include "common/BufferWriter.h"
-#include "common/CopyBytes.h"
-#include "common/ListQuoting.h"
+#include "common/QuotedMeasure.h"
 
 namespace common {
 
@@ -23,10 +22,7 @@ inline void AppendElement(std::string_view text, bool first, TextWriter& out)
     char* at = out.Take(quoted.size + (first ? 0 : 1));
     if (!first)
         *at++ = ' ';
-    if (quoted.size == text.size())
-        CopyBytes(at, text.data(), text.size());  // as it stands
-    else
-        WriteQuoted(text, quoted.flags, at);
+    WriteMeasured(text, quoted, at);
 }
 
 // The list text of a range of texts (items that convert to

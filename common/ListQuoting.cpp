@@ -2,6 +2,7 @@
 
 #include "common/CopyBytes.h"
 #include "common/ListScan.h"
+#include "common/QuotedMeasure.h"
 
 #include <array>
 
@@ -181,14 +182,6 @@ char* WriteQuoted(std::string_view element, int flags, char* out)
         return out;
     }
     return WriteEscaped(element, EscapesBraces(element, flags), out);
-}
-
-char* WriteMeasured(std::string_view element, const QuotedMeasure& quoted, char* out)
-{
-    // Written as it stands: no braces and nothing to escape.
-    if (quoted.size == element.size())
-        return CopyBytes(out, element.data(), element.size());
-    return WriteQuoted(element, quoted.flags, out);
 }
 
 void ConvertElement(std::string_view element, int flags, std::string& out)
