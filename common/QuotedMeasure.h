@@ -132,6 +132,12 @@ inline char* WriteMeasured(std::string_view element, const QuotedMeasure& quoted
     // Written as it stands: no braces and nothing to escape.
     if (quoted.size == element.size())
         return CopyBytes(out, element.data(), element.size());
+    if ((quoted.flags & ELEM_USE_BRACES) && !(quoted.flags & ELEM_DONT_USE_BRACES)) {
+        *out++ = '{';
+        out = CopyBytes(out, element.data(), element.size());
+        *out++ = '}';
+        return out;
+    }
     return WriteQuoted(element, quoted.flags, out);
 }
 
