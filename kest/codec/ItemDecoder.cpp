@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/ListQuoting.h"
+#include "common/BufferWriter.h"
+#include "common/QuotedMeasure.h"
 #include "kest/codec/ItemCodes.h"
 #include "kest/codec/ItemHeader.h"
 #include "kest/codec/NumberText.h"
@@ -19,6 +20,8 @@
 
 namespace {
 
+using common::TextWriter;
+
 uint64_t LoadBigEndian(const unsigned char* p, std::size_t width)
 {
     uint64_t bits = 0;
@@ -27,15 +30,26 @@ uint64_t LoadBigEndian(const unsigned char* p, std::size_t width)
     return bits;
 }
 
-// "type:count ", in one append.
-void AppendToken(std::string& text, std::string_view type, std::size_t count)
+// Writes at most `longest` characters through `write` (which returns the
+// end of what it wrote) and keeps what it wrote.
+template <typename Write>
+void WriteUpTo(TextWriter& out, std::size_t longest, Write&& write)
 {
-    char token[32];
-    type.copy(token, type.size());
-    token[type.size()] = ':';
-    char* end = std::to_chars(token + type.size() + 1, token + sizeof token, count).ptr;
-    *end++ = ' ';
-    text.append(token, end);
+    const std::size_t start = out.Used();
+    char* at = out.Take(longest);
+    out.CutTo(start + static_cast<std::size_t>(write(at) - at));
+}
+
+// "type:count ".
+void AppendToken(TextWriter& out, std::string_view type, std::size_t count)
+{
+    WriteUpTo(out, type.size() + 32, [&](char* at) {
+        at += type.copy(at, type.size());
+        *at++ = ':';
+        at = std::to_chars(at, at + 24, count).ptr;
+        *at++ = ' ';
+        return at;
+    });
 }
 
 struct NumberFormat {
@@ -44,15 +58,14 @@ struct NumberFormat {
     std::size_t width;
     bool isSigned;
     bool isFloat;
-    std::size_t longest;  // characters of the longest integer value
 };
 
 constexpr NumberFormat kNumberFormats[] = {
-    {ITEM_FORMAT_I8, "I8", 8, true, false, 20},  {ITEM_FORMAT_I1, "I1", 1, true, false, 4},
-    {ITEM_FORMAT_I2, "I2", 2, true, false, 6},   {ITEM_FORMAT_I4, "I4", 4, true, false, 11},
-    {ITEM_FORMAT_F8, "F8", 8, false, true, 0},   {ITEM_FORMAT_F4, "F4", 4, false, true, 0},
-    {ITEM_FORMAT_U8, "U8", 8, true, false, 20},  {ITEM_FORMAT_U1, "U1", 1, false, false, 3},
-    {ITEM_FORMAT_U2, "U2", 2, false, false, 5},  {ITEM_FORMAT_U4, "U4", 4, true, false, 11},
+    {ITEM_FORMAT_I8, "I8", 8, true, false},  {ITEM_FORMAT_I1, "I1", 1, true, false},
+    {ITEM_FORMAT_I2, "I2", 2, true, false},  {ITEM_FORMAT_I4, "I4", 4, true, false},
+    {ITEM_FORMAT_F8, "F8", 8, false, true},  {ITEM_FORMAT_F4, "F4", 4, false, true},
+    {ITEM_FORMAT_U8, "U8", 8, true, false},  {ITEM_FORMAT_U1, "U1", 1, false, false},
+    {ITEM_FORMAT_U2, "U2", 2, false, false}, {ITEM_FORMAT_U4, "U4", 4, true, false},
 };
 
 const NumberFormat* FindNumberFormat(unsigned char format)
@@ -70,22 +83,14 @@ int64_t SignedValue(uint64_t bits, std::size_t width)
     return static_cast<int64_t>(bits << shift) >> shift;
 }
 
-// The value as AppendInteger writes it, and a blank, in one append.
-void AppendIntegerAndBlank(std::string& text, int64_t value)
-{
-    char digits[24];
-    char* end = std::to_chars(digits, digits + sizeof digits - 1, value).ptr;
-    *end++ = ' ';
-    text.append(digits, end);
-}
-
+// Integers as AppendInteger writes them; floats through AppendFixed itself,
+// the one place where received floats become text.
 void AppendNumbers(const NumberFormat& number, const unsigned char* data, std::size_t length,
-                   std::string& text)
+                   TextWriter& out)
 {
     const std::size_t count = length / number.width;
-    AppendToken(text, number.type, count);
-    if (!number.isFloat)
-        text.reserve(text.size() + count * (number.longest + 1));
+    AppendToken(out, number.type, count);
+    std::string fixed;
     for (std::size_t i = 0; i < count; ++i) {
         const uint64_t bits = LoadBigEndian(data + i * number.width, number.width);
         if (number.isFloat) {
@@ -93,66 +98,76 @@ void AppendNumbers(const NumberFormat& number, const unsigned char* data, std::s
                                      ? static_cast<double>(std::bit_cast<float>(
                                            static_cast<uint32_t>(bits)))
                                      : std::bit_cast<double>(bits);
-            AppendFixed(text, value);
-            text.push_back(' ');
+            fixed.clear();
+            AppendFixed(fixed, value);
+            out.Append(fixed);
+            out.Put(' ');
         } else {
-            AppendIntegerAndBlank(text, number.isSigned ? SignedValue(bits, number.width)
-                                                        : static_cast<int64_t>(bits));
+            const int64_t value =
+                number.isSigned ? SignedValue(bits, number.width) : static_cast<int64_t>(bits);
+            WriteUpTo(out, 24, [&](char* at) {
+                at = std::to_chars(at, at + 23, value).ptr;
+                *at++ = ' ';
+                return at;
+            });
         }
     }
 }
 
 // "0xHH" per byte, one blank between them.
-void AppendBinary(const unsigned char* data, std::size_t length, std::string& text)
+void AppendBinary(const unsigned char* data, std::size_t length, TextWriter& out)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    AppendToken(text, "B", length);
+    AppendToken(out, "B", length);
     if (length == 0)
         return;
-    const std::size_t at = text.size();
-    text.resize(at + 5 * length - 1, ' ');
-    char* out = text.data() + at;
-    for (std::size_t i = 0; i < length; ++i, out += 5) {
-        out[0] = '0';
-        out[1] = 'x';
-        out[2] = kHex[data[i] >> 4];
-        out[3] = kHex[data[i] & 0x0F];
+    char* at = out.Take(5 * length - 1);
+    for (std::size_t i = 0; i < length; ++i, at += 5) {
+        at[0] = '0';
+        at[1] = 'x';
+        at[2] = kHex[data[i] >> 4];
+        at[3] = kHex[data[i] & 0x0F];
+        if (i + 1 < length)
+            at[4] = ' ';
     }
 }
 
-void AppendBoolean(const unsigned char* data, std::size_t length, std::string& text)
+void AppendBoolean(const unsigned char* data, std::size_t length, TextWriter& out)
 {
-    AppendToken(text, "TF", length);
-    const std::size_t at = text.size();
-    text.resize(at + 2 * length, ' ');
-    for (std::size_t i = 0; i < length; ++i)
-        text[at + 2 * i + 1] = data[i] != 0 ? '1' : '0';
+    AppendToken(out, "TF", length);
+    char* at = out.Take(2 * length);
+    for (std::size_t i = 0; i < length; ++i) {
+        at[2 * i] = ' ';
+        at[2 * i + 1] = data[i] != 0 ? '1' : '0';
+    }
 }
 
 // The bytes up to the first zero byte, as one list element.
-void AppendAscii(const unsigned char* data, std::size_t length, std::string& text)
+void AppendAscii(const unsigned char* data, std::size_t length, TextWriter& out)
 {
-    AppendToken(text, "A", length);
+    AppendToken(out, "A", length);
     const void* zero = std::memchr(data, 0, length);
     const std::size_t n =
         zero == nullptr ? length : static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - data);
-    common::AppendQuoted(std::string_view(reinterpret_cast<const char*>(data), n), text);
+    const std::string_view text(reinterpret_cast<const char*>(data), n);
+    const common::QuotedMeasure quoted = common::MeasureQuoted(text);
+    common::WriteMeasured(text, quoted, out.Take(quoted.size));
 }
 
 // Appends the text of an item that is not a list; false for a format code
 // that SEMI E5 does not define.
 bool AppendLeaf(unsigned char format, const unsigned char* data, std::size_t length,
-                std::string& text)
+                TextWriter& out)
 {
     switch (format) {
-    case ITEM_FORMAT_BINARY: AppendBinary(data, length, text); return true;
-    case ITEM_FORMAT_BOOLEAN: AppendBoolean(data, length, text); return true;
-    case ITEM_FORMAT_ASCII: AppendAscii(data, length, text); return true;
+    case ITEM_FORMAT_BINARY: AppendBinary(data, length, out); return true;
+    case ITEM_FORMAT_BOOLEAN: AppendBoolean(data, length, out); return true;
+    case ITEM_FORMAT_ASCII: AppendAscii(data, length, out); return true;
     case ITEM_FORMAT_JIS8:
     case ITEM_FORMAT_CHAR2: return true;
     default:
         if (const NumberFormat* number = FindNumberFormat(format)) {
-            AppendNumbers(*number, data, length, text);
+            AppendNumbers(*number, data, length, out);
             return true;
         }
         return false;
@@ -181,41 +196,35 @@ private:
     std::size_t m_count = 0;
 };
 
-}  // namespace
-
-std::size_t DecodeItemBinary(const unsigned char* data, std::size_t length, std::string& text,
-                             bool& illegal)
+// Decodes the item at data into `out`; returns the bytes consumed, and
+// whether the item was legal in `illegal`.
+std::size_t DecodeInto(const unsigned char* data, std::size_t length, TextWriter& out,
+                       bool& illegal)
 {
     illegal = true;
-    text.clear();
-    if (data == nullptr)
-        return 0;
-    // Most bodies take less than twice their size as text; larger values
-    // reserve their own room.
-    text.reserve(2 * length + 16);
     OpenLists open;
     std::size_t position = 0;
     for (;;) {
         if (open.Full())
-            break;
+            return position;
         const std::size_t left = length - position;
         ItemHeader header;
         if (left < 2 || ParseItemHeader(data + position, left, header) != ItemHeaderStatus::Ok)
-            break;
+            return position;
         if (header.length > left - header.size)
-            break;
+            return position;
         if (!open.Empty())
-            text.push_back('{');
+            out.Put('{');
         if (header.format == ITEM_FORMAT_LIST) {
             position += header.size;
-            AppendToken(text, "L", header.length);
+            AppendToken(out, "L", header.length);
             if (header.length > 0) {
                 open.Push(header.length);
                 continue;
             }
         } else {
-            if (!AppendLeaf(header.format, data + position + header.size, header.length, text))
-                break;
+            if (!AppendLeaf(header.format, data + position + header.size, header.length, out))
+                return position;
             position += header.size + header.length;
         }
         // Close the finished item, and every list that it was the last
@@ -225,14 +234,30 @@ std::size_t DecodeItemBinary(const unsigned char* data, std::size_t length, std:
                 illegal = false;
                 return position;
             }
-            text.push_back('}');
+            out.Put('}');
             if (!open.FinishChild()) {
-                text.push_back(' ');
+                out.Put(' ');
                 break;
             }
         }
     }
+}
+
+}  // namespace
+
+std::size_t DecodeItemBinary(const unsigned char* data, std::size_t length, std::string& text,
+                             bool& illegal)
+{
+    illegal = true;
     text.clear();
+    if (data == nullptr)
+        return 0;
+    // Most bodies take less than twice their size as text; the writer grows
+    // for the others.
+    TextWriter out(text, 2 * length + 16);
+    const std::size_t position = DecodeInto(data, length, out, illegal);
+    if (illegal)
+        out.CutTo(0);
     return position;
 }
 
