@@ -64,10 +64,11 @@ inline constexpr std::array<unsigned char, 256> kMeasureBits = MakeMeasureBits()
 inline bool MeasureShort(std::string_view element, QuotedMeasure& measure)
 {
     unsigned held = 0;
-    for (const char c : element)
+    for (const char c : element) {
         held |= kMeasureBits[static_cast<unsigned char>(c)];
-    if (held & kOrderBit)
-        return false;
+        if (held & kOrderBit)
+            return false;
+    }
     const bool zero = (held & kZeroBit) != 0;
     if ((held & kNeedsBracesBit) || element.front() == '"') {
         measure = {ELEM_USE_BRACES, element.size() + 2, zero};
