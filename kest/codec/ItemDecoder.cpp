@@ -1,5 +1,6 @@
 #include "kest/codec/ItemDecoder.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -68,12 +69,21 @@ constexpr NumberFormat kNumberFormats[] = {
     {ITEM_FORMAT_U2, "U2", 2, false, false}, {ITEM_FORMAT_U4, "U4", 4, true, false},
 };
 
+// The number formats by format code (the code's upper six bits), so that
+// a code is looked up once per item without a search.
+constexpr std::array<const NumberFormat*, 64> MakeNumberFormatTable()
+{
+    std::array<const NumberFormat*, 64> table{};
+    for (const NumberFormat& number : kNumberFormats)
+        table[number.format >> 2] = &number;
+    return table;
+}
+
+constexpr std::array<const NumberFormat*, 64> kNumberFormatTable = MakeNumberFormatTable();
+
 const NumberFormat* FindNumberFormat(unsigned char format)
 {
-    for (const NumberFormat& number : kNumberFormats)
-        if (number.format == format)
-            return &number;
-    return nullptr;
+    return kNumberFormatTable[format >> 2];
 }
 
 // Sign-extends the low `width` bytes of bits.
