@@ -1,15 +1,29 @@
-// List text: split and join of a 10000-element list through the wrapper
-// layer and libCommon.so, as every deliverable calls them.
+// List text and SML display text through the wrapper layer and
+// libCommon.so, as every deliverable calls them, each against its floor in
+// the same run: split against splitting the same text at blanks, join
+// against plain concatenation, the SML converter against copying the words
+// of the same text.
+//
+// The table ends with each case, its floor and their ratio; the program
+// exits with 2 when a case takes more than kMostRatio times its floor.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bench/AgainstFloor.h"
+#include "bench/CodecSamples.h"
+#include "bench/PlainFloors.h"
+#include "bench/RatioReporter.h"
+#include "common/CommonExports.h"
 #include "common/wrapper/CommonWrapper.h"
+#include "kest/codec/ItemCodec.h"
 
 namespace {
 
+constexpr double kMostRatio = 3.0;
 constexpr int kElements = 10000;
 
 // Plain words, elements that need braces and one that needs backslashes,
@@ -33,13 +47,18 @@ void Split(benchmark::State& state)
 {
     const std::string text = ListJoin(Elements());
     std::vector<std::string> parts;
-    for (auto _ : state) {
-        if (ListSplit(text, parts) != 0 || parts.size() != kElements) {
-            state.SkipWithError("split failed");
-            break;
-        }
-        benchmark::DoNotOptimize(parts.data());
-    }
+    std::vector<std::string> words;
+    RunAgainstFloor(
+        state,
+        [&] {
+            const bool ok = ListSplit(text, parts) == 0 && parts.size() == kElements;
+            benchmark::DoNotOptimize(parts.data());
+            return ok;
+        },
+        [&] {
+            PlainSplit(text, words);
+            benchmark::DoNotOptimize(words.data());
+        });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kElements));
     state.counters["text_bytes"] = static_cast<double>(text.size());
@@ -49,19 +68,88 @@ void Join(benchmark::State& state)
 {
     const std::vector<std::string> elements = Elements();
     std::size_t bytes = 0;
-    for (auto _ : state) {
-        const std::string text = ListJoin(elements);
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
-    }
+    RunAgainstFloor(
+        state,
+        [&] {
+            const std::string text = ListJoin(elements);
+            bytes = text.size();
+            benchmark::DoNotOptimize(text.data());
+            return true;
+        },
+        [&] {
+            const std::string joined = PlainJoin(elements);
+            benchmark::DoNotOptimize(joined.data());
+        });
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kElements));
     state.counters["text_bytes"] = static_cast<double>(bytes);
 }
 
+// The received item text of a sample, as the simulator converts it.
+std::string Received(const CodecSample& sample)
+{
+    std::vector<unsigned char> body;
+    std::string text;
+    if (EncodeItemText(sample.text, body) != 0 || DecodeMessageBody(body.data(), body.size(), text))
+        std::abort();
+    return text;
+}
+
+void Sml(benchmark::State& state, const CodecSample& sample)
+{
+    RunAgainstFloor(
+        state,
+        [&] {
+            char* display = nullptr;
+            common_switchSemiSML(sample.text.c_str(), &display);
+            const bool ok = display != nullptr && display[0] == '<';
+            benchmark::DoNotOptimize(display);
+            common_free(display);
+            return ok;
+        },
+        [&] {
+            const std::string words = PlainCopyWords(sample.text);
+            benchmark::DoNotOptimize(words.data());
+        });
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * sample.text.size()));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * sample.elements));
+    state.counters["text_bytes"] = static_cast<double>(sample.text.size());
+}
+
+struct SmlCase {
+    const char* name;
+    CodecSample sample;
+    benchmark::TimeUnit unit;
+};
+
 }  // namespace
 
-BENCHMARK(Split)->Name("ListSplit/10000")->Unit(benchmark::kMicrosecond);
-BENCHMARK(Join)->Name("ListJoin/10000")->Unit(benchmark::kMicrosecond);
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    const CodecSample eventReport = EventReportSample();
+    const CodecSample u4List = U4ListSample();
+    const std::vector<SmlCase> smlCases = {
+        {"Sml/EventReport1KB", eventReport, benchmark::kMicrosecond},
+        {"Sml/ReceivedEventReport1KB", {Received(eventReport), eventReport.elements},
+         benchmark::kMicrosecond},
+        {"Sml/U4Array100k", U4ArraySample(), benchmark::kMillisecond},
+        {"Sml/U4List100k", u4List, benchmark::kMillisecond},
+        {"Sml/ReceivedU4List100k", {Received(u4List), u4List.elements}, benchmark::kMillisecond},
+    };
 
-BENCHMARK_MAIN();
+    std::vector<RatioReporter::Target> targets;
+    auto add = [&](const char* name, auto run, benchmark::TimeUnit unit) {
+        benchmark::RegisterBenchmark(name, run)->UseManualTime()->Unit(unit);
+        targets.push_back({name, 0, kMostRatio, 0, false});
+    };
+    add("ListSplit/10000", Split, benchmark::kMicrosecond);
+    add("ListJoin/10000", Join, benchmark::kMicrosecond);
+    for (const SmlCase& c : smlCases)
+        add(c.name, [&c](benchmark::State& s) { Sml(s, c.sample); }, c.unit);
+
+    RatioReporter reporter({}, targets);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.TargetsMet() ? 0 : 2;
+}

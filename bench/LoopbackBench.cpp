@@ -193,7 +193,7 @@ int main(int argc, char** argv)
 
     RatioReporter reporter({{"Quenlet/SyncRoundTrip", "Plain/SyncRoundTrip"},
                             {"Quenlet/AsyncWindow64", "Plain/Window64"}},
-                           {"Ratio/SyncInterleaved", kSyncTarget});
+                           {{"Ratio/SyncInterleaved", kSyncTarget}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return reporter.TargetsMet() ? 0 : 2;

@@ -1,50 +1,124 @@
 #include "common/ListQuoting.h"
 
+#include "common/CopyBytes.h"
+#include "common/ListScan.h"
+#include "common/QuotedMeasure.h"
+
+#include <array>
+
 namespace common {
 namespace {
 
 constexpr int kBackslashForm = ELEM_DONT_USE_BRACES | ELEM_BRACES_UNMATCHED;
 
-void AppendEscaped(char c, int flags, std::string& out)
+// What each character means to the quoting of an element.
+enum : unsigned char {
+    kPlain = 0,
+    kNeedsBraces = 1,  // white space, '$', ';', '['
+    kBackslash = 2,
+    kOpenBrace = 3,
+    kCloseBrace = 4,
+};
+
+constexpr std::array<unsigned char, 256> MakeClasses()
 {
-    switch (c) {
-    case ' ': case '"': case '$': case ';': case '[': case ']': case '\\':
-        out.push_back('\\');
-        out.push_back(c);
-        return;
-    case '{': case '}':
-        if (flags & ELEM_BRACES_UNMATCHED)
-            out.push_back('\\');
-        out.push_back(c);
-        return;
-    case '\t': out += "\\t"; return;
-    case '\n': out += "\\n"; return;
-    case '\v': out += "\\v"; return;
-    case '\f': out += "\\f"; return;
-    case '\r': out += "\\r"; return;
-    default:
-        out.push_back(c);
-        return;
-    }
+    std::array<unsigned char, 256> classes{};
+    for (const char c : {'\t', '\n', '\v', '\f', '\r', ' ', '$', ';', '['})
+        classes[static_cast<unsigned char>(c)] = kNeedsBraces;
+    classes['\\'] = kBackslash;
+    classes['{'] = kOpenBrace;
+    classes['}'] = kCloseBrace;
+    return classes;
 }
 
-}  // namespace
+constexpr std::array<unsigned char, 256> kClasses = MakeClasses();
 
-int ScanElement(std::string_view element)
+// What the backslash form writes after a backslash for each character it
+// escapes (white space, '"', '$', ';', '[', ']', backslash, and braces
+// when they are escaped): the letter of a control character, else the
+// character itself; 0 for characters written as they are.
+constexpr std::array<char, 256> MakeEscapes(bool braces)
 {
-    if (element.empty())
-        return ELEM_USE_BRACES;
-    int flags = 0;
-    int level = 0;
-    if (element.front() == '{' || element.front() == '"')
-        flags |= ELEM_USE_BRACES;
+    std::array<char, 256> escapes{};
+    for (const char c : {' ', '"', '$', ';', '[', ']', '\\'})
+        escapes[static_cast<unsigned char>(c)] = c;
+    if (braces) {
+        escapes['{'] = '{';
+        escapes['}'] = '}';
+    }
+    escapes['\t'] = 't';
+    escapes['\n'] = 'n';
+    escapes['\v'] = 'v';
+    escapes['\f'] = 'f';
+    escapes['\r'] = 'r';
+    return escapes;
+}
+
+constexpr std::array<char, 256> kEscapes = MakeEscapes(false);
+constexpr std::array<char, 256> kEscapesWithBraces = MakeEscapes(true);
+
+bool InBraces(int flags)
+{
+    return (flags & ELEM_USE_BRACES) && !(flags & ELEM_DONT_USE_BRACES);
+}
+
+// Whether the backslash form escapes braces too: when they are unmatched,
+// and for an element that begins with one, which is written "\{".
+bool EscapesBraces(std::string_view element, int flags)
+{
+    return (flags & ELEM_BRACES_UNMATCHED) || element.front() == '{';
+}
+
+const std::array<char, 256>& EscapesOf(bool braces)
+{
+    return braces ? kEscapesWithBraces : kEscapes;
+}
+
+// A character at a time: most escaped elements are a few bytes long.
+std::size_t EscapedSize(std::string_view element, bool braces)
+{
+    const std::array<char, 256>& escapes = EscapesOf(braces);
+    std::size_t size = element.size();
+    for (const char c : element)
+        size += escapes[static_cast<unsigned char>(c)] != 0 ? 1 : 0;
+    return size;
+}
+
+// The backslash form: the runs between escaped characters are copied whole.
+char* WriteEscaped(std::string_view element, bool braces, char* out)
+{
+    const std::array<char, 256>& escapes = EscapesOf(braces);
+    std::size_t run = 0;
     for (std::size_t i = 0; i < element.size(); ++i) {
-        switch (element[i]) {
-        case '\t': case '\n': case '\v': case '\f': case '\r': case ' ':
-        case '$': case ';': case '[':
+        const char escape = escapes[static_cast<unsigned char>(element[i])];
+        if (escape == 0)
+            continue;
+        out = CopyBytes(out, element.data() + run, i - run);
+        *out++ = '\\';
+        *out++ = escape;
+        run = i + 1;
+    }
+    return CopyBytes(out, element.data() + run, element.size() - run);
+}
+
+// The scan of the element from `from` on, character by character, with the
+// flags and brace level so far. Once the element needs braces, only braces
+// and backslashes can change its flags: over a long rest the scan then
+// steps from one to the next (until a backslash that ends the element or a
+// line asks for escapes again).
+int ScanFrom(std::string_view element, std::size_t from, int flags, int level)
+{
+    for (std::size_t i = from; i < element.size(); ++i) {
+        if ((flags & ELEM_USE_BRACES) && element.size() - i >= kScanBlock) {
+            i = FindStop(element, i, kBracedStops);
+            if (i >= element.size())
+                break;
+        }
+        switch (kClasses[static_cast<unsigned char>(element[i])]) {
+        case kNeedsBraces:
             flags |= ELEM_USE_BRACES;
             break;
-        case '\\':
+        case kBackslash:
             if (i + 1 == element.size() || element[i + 1] == '\n') {
                 flags = kBackslashForm;
             } else {
@@ -52,10 +126,10 @@ int ScanElement(std::string_view element)
                 flags |= ELEM_USE_BRACES;
             }
             break;
-        case '{':
+        case kOpenBrace:
             ++level;
             break;
-        case '}':
+        case kCloseBrace:
             if (--level < 0)
                 flags |= kBackslashForm;
             break;
@@ -68,31 +142,61 @@ int ScanElement(std::string_view element)
     return flags;
 }
 
-void ConvertElement(std::string_view element, int flags, std::string& out)
+}  // namespace
+
+namespace detail {
+
+QuotedMeasure MeasureFrom(std::string_view element, std::size_t from, int flags, int level)
+{
+    flags = ScanFrom(element, from, flags, level);
+    return {flags, QuotedSize(element, flags), element.find('\0') != std::string_view::npos};
+}
+
+}  // namespace detail
+
+int ScanElement(std::string_view element)
+{
+    return MeasureQuoted(element).flags;
+}
+
+std::size_t QuotedSize(std::string_view element, int flags)
+{
+    if (element.empty())
+        return 2;
+    if (InBraces(flags))
+        return element.size() + 2;
+    return EscapedSize(element, EscapesBraces(element, flags));
+}
+
+char* WriteQuoted(std::string_view element, int flags, char* out)
 {
     if (element.empty()) {
-        out += "{}";
-        return;
+        *out++ = '{';
+        *out++ = '}';
+        return out;
     }
-    if ((flags & ELEM_USE_BRACES) && !(flags & ELEM_DONT_USE_BRACES)) {
-        out.push_back('{');
-        out.append(element);
-        out.push_back('}');
-        return;
+    if (InBraces(flags)) {
+        *out++ = '{';
+        out = CopyBytes(out, element.data(), element.size());
+        *out++ = '}';
+        return out;
     }
-    std::size_t i = 0;
-    if (element.front() == '{') {
-        out += "\\{";
-        flags |= ELEM_BRACES_UNMATCHED;
-        i = 1;
-    }
-    for (; i < element.size(); ++i)
-        AppendEscaped(element[i], flags, out);
+    return WriteEscaped(element, EscapesBraces(element, flags), out);
+}
+
+void ConvertElement(std::string_view element, int flags, std::string& out)
+{
+    const std::size_t at = out.size();
+    out.resize(at + QuotedSize(element, flags));
+    WriteQuoted(element, flags, out.data() + at);
 }
 
 void AppendQuoted(std::string_view element, std::string& out)
 {
-    ConvertElement(element, ScanElement(element), out);
+    const QuotedMeasure quoted = MeasureQuoted(element);
+    const std::size_t at = out.size();
+    out.resize(at + quoted.size);
+    WriteMeasured(element, quoted, out.data() + at);
 }
 
 }  // namespace common

@@ -3,6 +3,7 @@
 // How one element is written into list text so that a split gives it back:
 // as it is, wrapped in braces, or with backslash escapes.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,11 @@ inline constexpr int ELEM_BRACES_UNMATCHED = 4;  // braces must be escaped too
 
 // The quoting flags of one element.
 int ScanElement(std::string_view element);
+
+// The quoted form of `element` for `flags`: its length, and the form
+// written at `out`, returning its end.
+std::size_t QuotedSize(std::string_view element, int flags);
+char* WriteQuoted(std::string_view element, int flags, char* out);
 
 // Appends the quoted form of `element` for `flags` to `out`.
 void ConvertElement(std::string_view element, int flags, std::string& out);

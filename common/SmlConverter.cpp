@@ -1,98 +1,237 @@
 #include "common/SmlConverter.h"
 
-#include "common/wrapper/CommonWrapper.h"
+#include "common/BufferWriter.h"
+#include "common/ListReader.h"
 
+#include <charconv>
+#include <cstring>
 #include <vector>
+
+// The display text is written straight into one string as the item text is
+// read, each text once. A malformed text shows as nothing and writes its
+// debugger text, but only where splitting every text whole before its
+// children would have met it: the malformed elements of a list's children
+// are reported once the list's own text has been read to its end without
+// one.
 
 namespace common {
 namespace {
 
-using Elements = std::vector<std::string>;
-
-std::string ConvertItem(const std::string& indent, const std::string& text, int depth);
-
-// "<NAME[n] v1 v2 ... >": every element after the token, as the split gave it.
-std::string ValueItem(std::string_view name, const Elements& elements)
+std::size_t DigitCount(std::size_t value)
 {
-    std::string sml = "<";
-    sml.append(name);
-    sml += "[" + Int64ToString(static_cast<int64_t>(elements.size() - 1)) + "]";
-    for (std::size_t i = 1; i < elements.size(); ++i) {
-        sml.push_back(' ');
-        sml += elements[i];
-    }
-    sml += " >";
-    return sml;
+    std::size_t digits = 1;
+    for (; value >= 10; value /= 10)
+        ++digits;
+    return digits;
 }
 
-std::string AsciiItem(const Elements& elements)
+// Room for a count known only once what follows it is written: as many
+// digits as a bound of the count has.
+struct CountRoom {
+    std::size_t at;
+    std::size_t digits;
+};
+
+class SmlWriter {
+public:
+    SmlWriter(std::string_view indent, TextWriter& out) : m_lineStart("\r\n"), m_out(out)
+    {
+        m_lineStart += indent;
+    }
+
+    // Appends the display text of the item and reports its malformed
+    // elements.
+    void Convert(std::string_view text)
+    {
+        std::vector<ListError> malformed;
+        ConvertItem(text, 1, malformed);
+        for (const ListError& error : malformed)
+            ReportListError(error);
+    }
+
+private:
+    bool ConvertItem(std::string_view text, int depth, std::vector<ListError>& malformed);
+    bool ValueItem(std::string_view name, ListReader& reader, std::string_view text);
+    bool AsciiItem(ListReader& reader);
+    bool HexItem(ListReader& reader);
+    bool ListItem(ListReader& reader, std::string_view text, int depth,
+                  std::vector<ListError>& malformed);
+    bool ReadToEnd(ListReader& reader);
+
+    void AppendCount(std::size_t count);
+    CountRoom OpenCount(std::size_t bound);
+    void CloseCount(const CountRoom& room, std::size_t count);
+
+    std::string m_lineStart;  // line end and indent of the lines being written
+    TextWriter& m_out;
+};
+
+CountRoom SmlWriter::OpenCount(std::size_t bound)
 {
-    if (elements.size() < 2)
-        return "<A[0] >";
-    const std::string& text = elements[1];
-    return "<A[" + Int64ToString(static_cast<int64_t>(text.size())) + "] " + text + " >";
+    const CountRoom room{m_out.Used(), DigitCount(bound)};
+    m_out.Take(room.digits);
+    return room;
+}
+
+// Writes the count into its room, closing what is left of the room.
+void SmlWriter::CloseCount(const CountRoom& room, std::size_t count)
+{
+    char digits[24];
+    const auto length = static_cast<std::size_t>(
+        std::to_chars(digits, digits + sizeof digits, count).ptr - digits);
+    if (length < room.digits)
+        m_out.Erase(room.at + length, room.digits - length);
+    std::memcpy(m_out.At(room.at), digits, length);
+}
+
+// Reads the rest of the text: false at a malformed element.
+bool SmlWriter::ReadToEnd(ListReader& reader)
+{
+    while (reader.Next()) {
+    }
+    return reader.Code() == 0;
+}
+
+// The item's display text, appended; false (with nothing appended) when it
+// has none. Recursion is bounded by kMaxSmlDepth.
+bool SmlWriter::ConvertItem(std::string_view text, int depth, std::vector<ListError>& malformed)
+{
+    if (depth > kMaxSmlDepth)
+        return false;
+    const std::size_t start = m_out.Used();
+    const std::size_t reported = malformed.size();
+    ListReader reader(text, ListReader::Reporting::Later);
+    bool shown = false;
+    if (reader.Next() && !reader.Text().empty()) {
+        const std::string_view token = reader.Text();
+        switch (token[0]) {
+        case 'A': shown = AsciiItem(reader); break;
+        case 'B': shown = ValueItem("B", reader, text); break;
+        case 'F': case 'I': case 'U': {
+            // The name outlives the token's view.
+            char name[2];
+            const std::size_t length = token.copy(name, sizeof name);
+            shown = ValueItem(std::string_view(name, length), reader, text);
+            break;
+        }
+        case 'H': shown = HexItem(reader); break;
+        case 'L': shown = ListItem(reader, text, depth, malformed); break;
+        case 'T': shown = ValueItem("TF", reader, text); break;
+        default: break;
+        }
+    }
+    if (ReadToEnd(reader))
+        return shown;
+    // The item's own text is malformed: it shows as nothing, and only that
+    // is reported, not what its children met.
+    m_out.CutTo(start);
+    malformed.resize(reported);
+    malformed.push_back(reader.Error());
+    return false;
+}
+
+// "<NAME[n] v1 v2 ... >": every element after the token, as read.
+bool SmlWriter::ValueItem(std::string_view name, ListReader& reader, std::string_view text)
+{
+    m_out.Put('<');
+    m_out.Append(name);
+    m_out.Put('[');
+    // Each element takes a character and a blank: a bound of the count.
+    const CountRoom room = OpenCount((text.size() + 1) / 2);
+    m_out.Put(']');
+    std::size_t count = 0;
+    while (reader.Next()) {
+        m_out.Put(' ');
+        m_out.Append(reader.Text());
+        ++count;
+    }
+    CloseCount(room, count);
+    m_out.Append(" >");
+    return true;
+}
+
+void SmlWriter::AppendCount(std::size_t count)
+{
+    char digits[24];
+    const char* end = std::to_chars(digits, digits + sizeof digits, count).ptr;
+    m_out.Append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+bool SmlWriter::AsciiItem(ListReader& reader)
+{
+    if (!reader.Next()) {
+        m_out.Append("<A[0] >");
+        return true;
+    }
+    const std::string_view value = reader.Text();
+    m_out.Append("<A[");
+    AppendCount(value.size());
+    m_out.Append("] ");
+    m_out.Append(value);
+    m_out.Append(" >");
+    return true;
 }
 
 // Hex digits shown in pairs; a last single digit is dropped.
-std::string HexItem(const Elements& elements)
+bool SmlWriter::HexItem(ListReader& reader)
 {
-    if (elements.size() < 2)
-        return "<B[0] >";
-    const std::string& digits = elements[1];
-    const std::size_t pairs = digits.size() / 2;
-    std::string sml = "<B[" + Int64ToString(static_cast<int64_t>(pairs)) + "]";
-    for (std::size_t i = 0; i < pairs; ++i) {
-        sml += " 0x";
-        sml.append(digits, i * 2, 2);
+    if (!reader.Next()) {
+        m_out.Append("<B[0] >");
+        return true;
     }
-    sml += " >";
-    return sml;
+    const std::string_view digits = reader.Text();
+    const std::size_t pairs = digits.size() / 2;
+    m_out.Append("<B[");
+    AppendCount(pairs);
+    m_out.Put(']');
+    char* out = m_out.Take(5 * pairs);
+    for (std::size_t i = 0; i < pairs; ++i, out += 5) {
+        std::memcpy(out, " 0x", 3);
+        out[3] = digits[2 * i];
+        out[4] = digits[2 * i + 1];
+    }
+    m_out.Append(" >");
+    return true;
 }
 
 // Children one a line, one tab deeper; those without a display text are
 // neither shown nor counted.
-std::string ListItem(const std::string& indent, const Elements& elements, int depth)
+bool SmlWriter::ListItem(ListReader& reader, std::string_view text, int depth,
+                         std::vector<ListError>& malformed)
 {
-    const std::string childIndent = indent + "\t";
-    std::string children;
-    int64_t shown = 0;
-    for (std::size_t i = 1; i < elements.size(); ++i) {
-        const std::string child = ConvertItem(childIndent, elements[i], depth + 1);
-        if (child.empty())
-            continue;
-        ++shown;
-        children += "\r\n" + childIndent + child;
+    m_out.Append("<L[");
+    const CountRoom room = OpenCount((text.size() + 1) / 2);
+    m_out.Append("] ");
+    m_lineStart.push_back('\t');
+    std::size_t shown = 0;
+    while (reader.Next()) {
+        const std::size_t line = m_out.Used();
+        m_out.Append(m_lineStart);
+        if (ConvertItem(reader.Text(), depth + 1, malformed))
+            ++shown;
+        else
+            m_out.CutTo(line);
     }
-    return "<L[" + Int64ToString(shown) + "] " + children + "\r\n" + indent + ">";
-}
-
-std::string ConvertItem(const std::string& indent, const std::string& text, int depth)
-{
-    if (depth > kMaxSmlDepth)
-        return {};
-    Elements elements;
-    if (ListSplit(text, elements) != 0 || elements.empty())
-        return {};
-    const std::string& token = elements[0];
-    if (token.empty())
-        return {};
-    switch (token[0]) {
-    case 'A': return AsciiItem(elements);
-    case 'B': return ValueItem("B", elements);
-    case 'F': case 'I': case 'U':
-        return ValueItem(std::string_view(token).substr(0, 2), elements);
-    case 'H': return HexItem(elements);
-    case 'L': return ListItem(indent, elements, depth);
-    case 'T': return ValueItem("TF", elements);
-    default: return {};
-    }
+    m_lineStart.pop_back();
+    CloseCount(room, shown);
+    m_out.Append(m_lineStart);
+    m_out.Put('>');
+    return true;
 }
 
 }  // namespace
 
 std::string ConvertToSml(const std::string& indent, const std::string& text)
 {
-    return ConvertItem(indent, text, 1);
+    // The text ends at its first zero byte, as a C string would.
+    const std::string_view item = std::string_view(text).substr(0, text.find('\0'));
+    std::string sml;
+    {
+        // Display text is mostly no more than twice as long as the item text.
+        TextWriter out(sml, 2 * item.size() + 16);
+        SmlWriter(indent, out).Convert(item);
+    }
+    return sml;
 }
 
 }  // namespace common

@@ -25,12 +25,14 @@ DecimalReading ReadDecimal(std::string_view text)
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         reading.negative = text[i++] == '-';
     constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
+    // Below kSafe a further digit cannot overflow; only then is it checked.
+    constexpr uint64_t kSafe = kMax / 10;
     for (; i < text.size() && IsDigit(text[i]); ++i) {
         const auto digit = static_cast<uint64_t>(text[i] - '0');
-        if (reading.magnitude > (kMax - digit) / 10)
-            reading.magnitude = kMax;
-        else
+        if (reading.magnitude < kSafe || reading.magnitude <= (kMax - digit) / 10)
             reading.magnitude = reading.magnitude * 10 + digit;
+        else
+            reading.magnitude = kMax;
     }
     return reading;
 }

@@ -1,34 +1,33 @@
-// The list functions of the wrapper layer: each calls one Common export,
-// copies the result and frees the Common block before it returns.
+// The list functions of the wrapper layer. They run Common's list text in
+// place (common_listtext), the same code as Common's list exports, so that
+// no call pays for a Common block and copies of its result. Texts end at
+// their first zero byte, as the C strings the exports take do.
 
-#include "common/CommonExports.h"
+#include "common/ListAppend.h"
+#include "common/ListElementLookup.h"
+#include "common/ListJoin.h"
+#include "common/ListReader.h"
 #include "common/wrapper/CommonWrapper.h"
 
 #include <array>
-#include <memory>
+#include <string_view>
 
 namespace {
 
-struct CommonFree {
-    void operator()(void* block) const noexcept { common_free(block); }
-};
-using TextBlock = std::unique_ptr<char, CommonFree>;
-using ArrayBlock = std::unique_ptr<char*, CommonFree>;
-
-std::string TakeText(char* block)
+std::string_view UpToZero(const std::string& text)
 {
-    const TextBlock owned(block);
-    return owned ? std::string(owned.get()) : std::string();
+    return std::string_view(text).substr(0, text.find('\0'));
 }
 
-template <typename Strings>
-std::string JoinStrings(const Strings& strings)
+int SplitInto(std::string_view text, std::vector<std::string>& elements)
 {
-    std::vector<const char*> pointers;
-    pointers.reserve(strings.size());
-    for (const std::string& text : strings)
-        pointers.push_back(text.c_str());
-    return TakeText(common_listJoin(static_cast<int64_t>(pointers.size()), pointers.data()));
+    common::ListReader reader(text);
+    while (reader.Next())
+        elements.emplace_back(reader.Text());
+    if (reader.Code() == 0)
+        return 0;
+    elements.clear();
+    return static_cast<int>(reader.Code());
 }
 
 // The first text, then the others while their position is not above n.
@@ -50,38 +49,30 @@ std::array<const char*, 6> FirstN(int n, const std::string& e1, const std::strin
 int ListSplit(const char* text, std::vector<std::string>& elements)
 {
     elements.clear();
-    int64_t count = 0;
-    char** array = nullptr;
-    const int64_t code = common_listSplit(text, &count, &array);
-    if (code != 0)
-        return static_cast<int>(code);
-    const ArrayBlock owned(array);
-    if (owned) {
-        elements.reserve(static_cast<std::size_t>(count));
-        for (int64_t i = 0; i < count; ++i)
-            elements.emplace_back(owned.get()[i]);
-    }
-    return 0;
+    if (text == nullptr)
+        return 0;
+    return SplitInto(text, elements);
 }
 
 int ListSplit(const std::string& text, std::vector<std::string>& elements)
 {
-    return ListSplit(text.c_str(), elements);
+    elements.clear();
+    return SplitInto(UpToZero(text), elements);
 }
 
 std::string ListJoin(const std::vector<std::string>& elements)
 {
-    return JoinStrings(elements);
+    return common::JoinTexts(elements);
 }
 
 std::string ListJoin(const std::list<std::string>& elements)
 {
-    return JoinStrings(elements);
+    return common::JoinTexts(elements);
 }
 
 std::string ListJoin(int count, const char* const* elements)
 {
-    return TakeText(common_listJoin(static_cast<int64_t>(count), elements));
+    return common::JoinList(count, elements);
 }
 
 std::string ListJoinN(int n, const std::string& e1, const std::string& e2, const std::string& e3,
@@ -107,7 +98,7 @@ void ListAppendPtrs(std::string& list, const char* e1, const char* e2, const cha
                     const char* e4, const char* e5, const char* e6)
 {
     const std::array<const char*, 6> pointers{e1, e2, e3, e4, e5, e6};
-    list = TakeText(common_listAppend(list.c_str(), pointers.data(), 6));
+    list = common::AppendToList(UpToZero(list), pointers.data(), 6);
 }
 
 void ListAppendN(std::string& list, int n, const std::string& e1, const std::string& e2,
@@ -129,5 +120,5 @@ int ListUnwrap(const std::string& text, std::string& out)
 
 std::string ListElement(const std::string& list, int i, int j, int k)
 {
-    return TakeText(common_listElement(list.c_str(), i, j, k));
+    return common::LookupElement(UpToZero(list), i, j, k).value_or(std::string());
 }

@@ -2,13 +2,22 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
-#include "common/wrapper/CommonWrapper.h"
+#include "common/BufferWriter.h"
+#include "common/ListReader.h"
 #include "kest/codec/ItemCodes.h"
 #include "kest/codec/ItemHeader.h"
 #include "kest/codec/NumberText.h"
 
+// The text is read one element at a time (common::ListReader), so that no
+// value is copied before it is encoded. Codes still come in text order: a
+// malformed element anywhere in an item's own text comes before every other
+// code of that item, as when the text was split whole before encoding.
+
 namespace {
+
+using BodyWriter = common::BufferWriter<std::vector<unsigned char>>;
 
 enum class ValueKind { List, Ascii, Binary, Hex, Boolean, Signed, Unsigned, Float };
 
@@ -51,150 +60,211 @@ bool ChooseType(std::string_view token, ItemType& type)
     }
 }
 
-using Bytes = std::vector<unsigned char>;
+// Room for the header in front of data whose length is known only once
+// the data is written: the header that the longest data the text could
+// give needs (each element takes at least one character and a blank), so
+// that small items never move; FinishItem closes what is left of the gap.
+struct OpenItem {
+    std::size_t start;
+    std::size_t room;
+};
 
-void PutBigEndian(Bytes& out, uint64_t bits, std::size_t width)
+OpenItem Open(BodyWriter& out, std::size_t textSize, std::size_t width)
 {
-    for (std::size_t i = width; i-- > 0;)
-        out.push_back(static_cast<unsigned char>(bits >> (8 * i)));
+    const std::size_t size = ItemHeaderSize((textSize + 1) / 2 * width);
+    const std::size_t room = size == 0 ? kItemHeaderMax : size;
+    const std::size_t start = out.Used();
+    out.Take(room);
+    return {start, room};
 }
 
-int PutHeader(Bytes& out, unsigned char format, std::size_t length)
+int FinishItem(BodyWriter& out, const OpenItem& item, unsigned char format, std::size_t length)
 {
-    unsigned char header[4];
-    const std::size_t size = WriteItemHeader(header, format, length);
+    const std::size_t size = ItemHeaderSize(length);
     if (size == 0)
         return KEST_ERR_ITEM_TOO_LONG;
-    out.insert(out.end(), header, header + size);
+    unsigned char* at = out.At(item.start);
+    if (size < item.room) {
+        const std::size_t data = out.Used() - item.start - item.room;
+        std::memmove(at + size, at + item.room, data);
+        out.CutTo(item.start + size + data);
+    }
+    WriteItemHeader(at, format, length);
     return 0;
+}
+
+void PutBigEndian(BodyWriter& out, uint64_t bits, std::size_t width)
+{
+    unsigned char* at = out.Take(width);
+    for (std::size_t i = 0; i < width; ++i)
+        at[i] = static_cast<unsigned char>(bits >> (8 * (width - 1 - i)));
 }
 
 // The bits of one integer value of the given width, by the reading rules of
 // the header.
-uint64_t IntegerBits(const std::string& text, ValueKind kind, std::size_t width)
+uint64_t IntegerBits(std::string_view text, ValueKind kind, std::size_t width)
 {
     if (width <= 2)
-        return static_cast<uint32_t>(ReadInt32(text.c_str()));
+        return static_cast<uint32_t>(ReadInt32(text));
     if (width == 4)
-        return kind == ValueKind::Unsigned ? ReadUnsigned32(text.c_str())
-                                           : static_cast<uint32_t>(ReadInt32(text.c_str()));
-    return kind == ValueKind::Unsigned ? ReadUnsigned64(text.c_str())
-                                       : static_cast<uint64_t>(ReadInt64(text.c_str()));
+        return kind == ValueKind::Unsigned ? ReadUnsigned32(text)
+                                           : static_cast<uint32_t>(ReadInt32(text));
+    return kind == ValueKind::Unsigned ? ReadUnsigned64(text)
+                                       : static_cast<uint64_t>(ReadInt64(text));
 }
 
-uint64_t FloatBits(const std::string& text, std::size_t width)
+uint64_t FloatBits(std::string_view text, std::size_t width)
 {
-    const double value = ReadDouble(text.c_str());
+    const double value = ReadDouble(text);
     if (width == 4)
         return std::bit_cast<uint32_t>(static_cast<float>(value));
     return std::bit_cast<uint64_t>(value);
 }
 
-int EncodeElements(const std::vector<std::string>& elements, int depth, Bytes& out);
+// Encodes one item list text into a body. The texts of nested items are
+// read as their lists are read, each once; every reader keeps a malformed
+// element to itself, and the encoding reports the one that counts: a list
+// whose own text is malformed further on gives that, not what a child before
+// it found, as when every text was split whole before its children.
+class TextEncoder {
+public:
+    explicit TextEncoder(BodyWriter& out) : m_out(out) {}
 
-int EncodeList(const std::vector<std::string>& elements, int depth, Bytes& out)
-{
-    const std::size_t start = out.size();
-    std::size_t children = 0;
-    for (std::size_t i = 1; i < elements.size(); ++i) {
-        std::vector<std::string> child;
-        if (const int code = ListSplit(elements[i], child); code != 0)
-            return code;
-        const std::size_t before = out.size();
-        if (const int code = EncodeElements(child, depth + 1, out); code != 0)
-            return code;
-        if (out.size() != before)
-            ++children;
+    // The code of the item; for a malformed element its debugger text is
+    // written.
+    int Encode(std::string_view text)
+    {
+        const int code = EncodeText(text, 1);
+        if (m_malformed.code != 0 && m_malformed.code == code)
+            common::ReportListError(m_malformed);
+        return code;
     }
-    // The count is known only now: put the header in front of the children.
-    unsigned char header[4];
-    const std::size_t size = WriteItemHeader(header, ITEM_FORMAT_LIST, children);
-    if (size == 0)
-        return KEST_ERR_ITEM_TOO_LONG;
-    out.insert(out.begin() + static_cast<std::ptrdiff_t>(start), header, header + size);
-    return 0;
-}
 
-int EncodeValues(const ItemType& type, const std::vector<std::string>& elements, Bytes& out)
+private:
+    int EncodeText(std::string_view text, int depth);
+    int EncodeList(common::ListReader& reader, std::string_view text, int depth);
+    int EncodeSingle(const ItemType& type, common::ListReader& reader);
+    int EncodeValues(const ItemType& type, common::ListReader& reader, std::string_view text);
+    int Finish(common::ListReader& reader, int code);
+
+    BodyWriter& m_out;
+    common::ListError m_malformed;  // the malformed element last met
+};
+
+// Reads the rest of the item's text: a malformed element there is the
+// code, else `code` stands.
+int TextEncoder::Finish(common::ListReader& reader, int code)
 {
-    const std::size_t count = elements.size() - 1;
-    switch (type.kind) {
-    case ValueKind::Ascii: {
-        const std::string empty;
-        const std::string& text = count > 0 ? elements[1] : empty;
-        if (const int code = PutHeader(out, type.format, text.size()); code != 0)
-            return code;
-        out.insert(out.end(), text.begin(), text.end());
-        return 0;
+    while (reader.Next()) {
     }
-    case ValueKind::Hex: {
-        const std::string digits = count > 0 ? elements[1] : std::string();
-        const std::size_t n = digits.size() / 2;
-        if (const int code = PutHeader(out, type.format, n); code != 0)
-            return code;
-        for (std::size_t i = 0; i < n; ++i)
-            out.push_back(HexPairToByte(digits[2 * i], digits[2 * i + 1]));
-        return 0;
-    }
-    case ValueKind::Binary:
-    case ValueKind::Boolean: {
-        if (const int code = PutHeader(out, type.format, count); code != 0)
-            return code;
-        for (std::size_t i = 1; i <= count; ++i) {
-            if (type.kind == ValueKind::Boolean) {
-                out.push_back(elements[i] == "1" ? 1 : 0);
-                continue;
-            }
-            int error = 0;
-            out.push_back(ParseBinaryValue(elements[i], error));
-            if (error != 0)
-                return error;
-        }
-        return 0;
-    }
-    default: {
-        if (count > ITEM_MAX_LENGTH / type.width)
-            return KEST_ERR_ITEM_TOO_LONG;
-        if (const int code = PutHeader(out, type.format, count * type.width); code != 0)
-            return code;
-        for (std::size_t i = 1; i <= count; ++i) {
-            const uint64_t bits = type.kind == ValueKind::Float
-                                      ? FloatBits(elements[i], type.width)
-                                      : IntegerBits(elements[i], type.kind, type.width);
-            PutBigEndian(out, bits, type.width);
-        }
-        return 0;
-    }
-    }
+    if (reader.Code() == 0)
+        return code;
+    m_malformed = reader.Error();
+    return static_cast<int>(reader.Code());
 }
 
 // Recursion is bounded: a list deeper than ITEM_MAX_DEPTH is refused before
 // its children are looked at.
-int EncodeElements(const std::vector<std::string>& elements, int depth, Bytes& out)
+int TextEncoder::EncodeText(std::string_view text, int depth)
 {
-    if (elements.empty())
-        return 0;
-    const std::string_view token = TrimSpaces(elements[0]);
+    common::ListReader reader(text, common::ListReader::Reporting::Later);
+    if (!reader.Next())
+        return Finish(reader, 0);
+    const std::string_view token = TrimSpaces(reader.Text());
     if (token.empty())
-        return 0;
+        return Finish(reader, 0);
     ItemType type{};
     if (!ChooseType(token, type))
-        return KEST_ERR_BAD_TYPE;
+        return Finish(reader, KEST_ERR_BAD_TYPE);
     if (depth > ITEM_MAX_DEPTH)
-        return KEST_ERR_TOO_DEEP;
-    if (type.kind == ValueKind::List)
-        return EncodeList(elements, depth, out);
-    return EncodeValues(type, elements, out);
+        return Finish(reader, KEST_ERR_TOO_DEEP);
+    switch (type.kind) {
+    case ValueKind::List: return EncodeList(reader, text, depth);
+    case ValueKind::Ascii:
+    case ValueKind::Hex: return EncodeSingle(type, reader);
+    default: return EncodeValues(type, reader, text);
+    }
 }
 
-int EncodeSplit(int splitCode, const std::vector<std::string>& elements, Bytes& body)
+// The children, each encoded at the next free byte; children without an
+// item ('L {} {}') write nothing and are not counted. A child's code ends
+// the encoding, once the rest of the list's text is known to be well formed.
+int TextEncoder::EncodeList(common::ListReader& reader, std::string_view text, int depth)
 {
-    if (splitCode != 0)
-        return splitCode;
-    const std::size_t start = body.size();
-    const int code = EncodeElements(elements, 1, body);
+    const OpenItem item = Open(m_out, text.size(), 1);
+    std::size_t children = 0;
+    while (reader.Next()) {
+        const std::size_t before = m_out.Used();
+        if (const int code = EncodeText(reader.Text(), depth + 1); code != 0)
+            return Finish(reader, code);
+        if (m_out.Used() != before)
+            ++children;
+    }
+    if (const int code = Finish(reader, 0); code != 0)
+        return code;
+    return FinishItem(m_out, item, ITEM_FORMAT_LIST, children);
+}
+
+// Element 1 is the whole value (ASCII text, or HEX digits two per byte);
+// further elements are only read for their form.
+int TextEncoder::EncodeSingle(const ItemType& type, common::ListReader& reader)
+{
+    const std::string_view value = reader.Next() ? reader.Text() : std::string_view();
+    const std::size_t length = type.kind == ValueKind::Ascii ? value.size() : value.size() / 2;
+    const std::size_t size = ItemHeaderSize(length);
+    if (size == 0)
+        return Finish(reader, KEST_ERR_ITEM_TOO_LONG);
+    WriteItemHeader(m_out.Take(size), type.format, length);
+    unsigned char* data = m_out.Take(length);
+    if (type.kind == ValueKind::Ascii) {
+        if (length > 0)
+            std::memcpy(data, value.data(), length);
+    } else {
+        for (std::size_t i = 0; i < length; ++i)
+            data[i] = HexPairToByte(value[2 * i], value[2 * i + 1]);
+    }
+    return Finish(reader, 0);
+}
+
+// One value per element. A value that is refused stops the writing, but
+// the text is read on: a malformed element after it comes first, then an
+// item too long, then the refused value.
+int TextEncoder::EncodeValues(const ItemType& type, common::ListReader& reader,
+                              std::string_view text)
+{
+    const OpenItem item = Open(m_out, text.size(), type.width);
+    std::size_t count = 0;
+    int refused = 0;
+    while (reader.Next()) {
+        ++count;
+        if (refused != 0)
+            continue;
+        const std::string_view value = reader.Text();
+        switch (type.kind) {
+        case ValueKind::Boolean: m_out.Put(value == "1" ? 1 : 0); break;
+        case ValueKind::Binary: m_out.Put(ParseBinaryValue(value, refused)); break;
+        case ValueKind::Float: PutBigEndian(m_out, FloatBits(value, type.width), type.width); break;
+        default: PutBigEndian(m_out, IntegerBits(value, type.kind, type.width), type.width); break;
+        }
+    }
+    if (const int code = Finish(reader, 0); code != 0)
+        return code;
+    if (count > ITEM_MAX_LENGTH / type.width)
+        return KEST_ERR_ITEM_TOO_LONG;
+    if (refused != 0)
+        return refused;
+    return FinishItem(m_out, item, type.format, count * type.width);
+}
+
+int EncodeInto(std::string_view text, std::vector<unsigned char>& body)
+{
+    // Item text mostly takes more bytes than the body it gives (not numbers
+    // of a digit or two, for which the writer grows).
+    BodyWriter out(body, text.size());
+    const std::size_t start = out.Used();
+    const int code = TextEncoder(out).Encode(text);
     if (code != 0)
-        body.resize(start);
+        out.CutTo(start);
     return code;
 }
 
@@ -202,16 +272,16 @@ int EncodeSplit(int splitCode, const std::vector<std::string>& elements, Bytes& 
 
 int EncodeItemText(const char* itemText, std::vector<unsigned char>& body)
 {
-    std::vector<std::string> elements;
-    const int split = ListSplit(itemText, elements);
-    return EncodeSplit(split, elements, body);
+    if (itemText == nullptr)
+        return 0;
+    return EncodeInto(itemText, body);
 }
 
 int EncodeItemText(const std::string& itemText, std::vector<unsigned char>& body)
 {
-    std::vector<std::string> elements;
-    const int split = ListSplit(itemText, elements);
-    return EncodeSplit(split, elements, body);
+    // The text ends at its first zero byte, as a C string would.
+    const std::string_view text(itemText);
+    return EncodeInto(text.substr(0, text.find('\0')), body);
 }
 
 unsigned char ParseBinaryValue(std::string_view value, int& error)
@@ -232,7 +302,7 @@ unsigned char ParseBinaryValue(std::string_view value, int& error)
             return 0;
         }
     }
-    return static_cast<unsigned char>(ReadInt32(std::string(value).c_str()));
+    return static_cast<unsigned char>(ReadInt32(value));
 }
 
 unsigned char HexPairToByte(char high, char low)

@@ -31,6 +31,41 @@ locale_t CLocale()
     return locale;
 }
 
+bool IsCSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Plain decimal text (digits, a point, an exponent) that std::from_chars
+// reads exactly as strtod does, both rounding correctly; false for what
+// only strtod takes (hexadecimal, infinity, nan) and for values out of
+// range, which strtod rounds to infinity or zero.
+bool ReadPlainDecimal(std::string_view text, double& value)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsCSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    if (i == text.size() || !(IsDigit(text[i]) || text[i] == '.'))
+        return false;
+    if (text[i] == '0' && i + 1 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+        return false;
+    const auto result =
+        std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
+    if (result.ec != std::errc())
+        return false;
+    if (negative)
+        value = -value;
+    return true;
+}
+
 template <typename Float>
 bool ReadsBack(const std::string& out, std::size_t from, Float value)
 {
@@ -65,7 +100,17 @@ int32_t ReadInt32(const char* text)
     return Atol32(text);
 }
 
+int32_t ReadInt32(std::string_view text)
+{
+    return Atol32(text);
+}
+
 int64_t ReadInt64(const char* text)
+{
+    return static_cast<int64_t>(Clamp(ReadDecimal(text), kInt64Low, kInt64Low - 1));
+}
+
+int64_t ReadInt64(std::string_view text)
 {
     return static_cast<int64_t>(Clamp(ReadDecimal(text), kInt64Low, kInt64Low - 1));
 }
@@ -76,7 +121,18 @@ uint32_t ReadUnsigned32(const char* text)
         Clamp(ReadDecimal(text), kInt32Low, std::numeric_limits<uint32_t>::max()));
 }
 
+uint32_t ReadUnsigned32(std::string_view text)
+{
+    return static_cast<uint32_t>(
+        Clamp(ReadDecimal(text), kInt32Low, std::numeric_limits<uint32_t>::max()));
+}
+
 uint64_t ReadUnsigned64(const char* text)
+{
+    return Clamp(ReadDecimal(text), kInt64Low, std::numeric_limits<uint64_t>::max());
+}
+
+uint64_t ReadUnsigned64(std::string_view text)
 {
     return Clamp(ReadDecimal(text), kInt64Low, std::numeric_limits<uint64_t>::max());
 }
@@ -89,6 +145,14 @@ double ReadDouble(const char* text)
     if (locale == static_cast<locale_t>(nullptr))
         return std::strtod(text, nullptr);
     return strtod_l(text, nullptr, locale);
+}
+
+double ReadDouble(std::string_view text)
+{
+    double value = 0;
+    if (ReadPlainDecimal(text, value))
+        return value;
+    return ReadDouble(std::string(text).c_str());
 }
 
 void AppendInteger(std::string& out, int64_t value)

@@ -116,6 +116,24 @@ TEST(SmlDisplay, MalformedChildIsLeftOutAndReported)
     EXPECT_EQ(debug.Take(), std::vector<std::string>{"unmatched open quote in argv: \""});
 }
 
+// What a list's children meet counts only once the list's own text is known
+// to be well formed, as when each text was split whole first.
+TEST(SmlDisplay, MalformedListTextHidesWhatItsChildrenMet)
+{
+    DebugCapture debug;
+    EXPECT_EQ(Sml("L {A a} {\"abc} {B 1} {x"), "");
+    EXPECT_EQ(debug.Take(), std::vector<std::string>{"unmatched open brace in argv: {"});
+
+    EXPECT_EQ(Sml("L {L {A {x}y} {B 1}} {U1 2}"),
+              Lines({"<L[2] ", "\t<L[1] ", "\t\t<B[1] 1 >", "\t>", "\t<U1[1] 2 >", ">"}));
+    EXPECT_EQ(debug.Take(),
+              std::vector<std::string>{"list element in braces followed by non-whitespace:y"});
+
+    EXPECT_EQ(Sml("L {L {A {x}y} {B 1}} {U1 2} \"q\"r"), "");
+    EXPECT_EQ(debug.Take(),
+              std::vector<std::string>{"list element in quotes followed by non-whitespace:r"});
+}
+
 TEST(SmlDisplay, NullTextAndNullAddress)
 {
     char* display = reinterpret_cast<char*>(&display);

@@ -1,5 +1,6 @@
-// The wrapper layer as the other deliverables build it: calls into
-// libCommon.so, whose blocks are freed here.
+// The wrapper layer as the other deliverables build it: list text run in
+// place, blocks, hex text and SML text from libCommon.so, whose blocks are
+// freed here.
 
 #include "common/CommonExports.h"
 #include "common/wrapper/CommonWrapper.h"

@@ -125,4 +125,23 @@ TEST(WrapperListElement, PastTheEndIsEmpty)
     EXPECT_EQ(ListElement("a {b {c d}}", 1, 1, 0), "c");
 }
 
+// The wrapper runs the list text in place now; a text still ends at its
+// first zero byte, as when it went to Common as a C string.
+TEST(WrapperList, TextsEndAtTheirFirstZeroByte)
+{
+    const std::string withZero("a b\0c d", 7);
+    Strings elements;
+    EXPECT_EQ(ListSplit(withZero, elements), 0);
+    EXPECT_EQ(elements, (Strings{"a", "b"}));
+    EXPECT_EQ(ListJoin(Strings{withZero, "x"}), "{a b} x");
+    EXPECT_EQ(ListJoin(std::list<std::string>{withZero, "x"}), "{a b} x");
+    std::string list = withZero;
+    ListAppendPtrs(list, "e f");
+    EXPECT_EQ(list, "a b {e f}");
+    EXPECT_EQ(ListElement(withZero, 1, -1, -1), "b");
+    std::string unwrapped;
+    EXPECT_EQ(ListUnwrap(std::string("{p q}\0r", 7), unwrapped), 0);
+    EXPECT_EQ(unwrapped, "p q");
+}
+
 }  // namespace

@@ -68,6 +68,11 @@ const DecodeCase kCases[] = {
     {"25 02 00 07", "TF:2  0 1"},
     {"01 02 A5 02 05 06 41 0B 68 65 6C 6C 6F 20 77 6F 72 6C 64",
      "L:2 {U1:2 5 6 } {A:11 {hello world}}"},
+    // a child whatever its text holds is one braced element of its list
+    {"01 03 41 03 7D 7B 5C 41 06 61 20 62 24 3B 5B 41 04 0A 09 22 5D",
+     "L:3 {A:3 \\}\\{\\\\} {A:6 {a b$;[}} {A:4 {\n\t\"]}}"},
+    {"01 02 41 01 7B 01 01 41 02 61 5C", "L:2 {A:1 \\{} {L:1 {A:2 a\\\\}}"},
+    {"01 01 01 01 41 03 7B 7D 7D", "L:1 {L:1 {A:3 \\{\\}\\}}}"},
     // JIS-8 and 2-byte character items are stepped over whole
     {"01 02 45 02 8A 8B A5 01 07", "L:2 {} {U1:1 7 }"},
     {"01 02 49 04 30 42 30 44 A5 01 07", "L:2 {} {U1:1 7 }"},

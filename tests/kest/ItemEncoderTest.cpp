@@ -5,6 +5,7 @@
 
 #include "kest/codec/ItemCodes.h"
 #include "kest/codec/ItemEncoder.h"
+#include "tests/common/DebugCapture.h"
 #include "tests/kest/HexBytes.h"
 
 namespace {
@@ -126,6 +127,42 @@ TEST(ItemEncoder, TableOfTextsGivesBytesOrCode)
             EXPECT_EQ(bytes, ToHex(HexBytes(c.bytes))) << "text: " << c.text;
         else
             EXPECT_EQ(bytes, "") << "text: " << c.text;
+    }
+}
+
+// The encoder reads each item's text as it goes: a malformed element further
+// on in a list's own text must still come before whatever an earlier child
+// or value reports, and only its debugger text is written, as when every
+// text was split whole before its elements were looked at.
+TEST(ItemEncoder, MalformedTextComesBeforeWhatEarlierElementsReport)
+{
+    const struct {
+        const char* text;
+        int code;
+        const char* debug;  // the one debugger text, or none
+    } cases[] = {
+        {"L {X 1} {U1 2", 2004, "unmatched open brace in argv: {"},
+        {"L {A {x}y} {U1 2", 2004, "unmatched open brace in argv: {"},
+        {"L {L {B 0x123} \"a} {U1 1}", 2003, "unmatched open quote in argv: \""},
+        {"L {L {X} {A {x}y}} {U1 1} {q}r", 2001, "list element in braces followed by non-whitespace:r"},
+        {"L {L {X} {A {x}y}} {U1 1}", KEST_ERR_BAD_TYPE, nullptr},
+        {"L {L {A {x}y} {X}} {U1 1}", 2001, "list element in braces followed by non-whitespace:y"},
+        {"B 0x123 {1", 2004, "unmatched open brace in argv: {"},
+        {"B 1a 0x123", KEST_ERR_BAD_DECIMAL, nullptr},
+        {"U1 1 2 {x}y", 2001, "list element in braces followed by non-whitespace:y"},
+        {"A abc {x}y", 2001, "list element in braces followed by non-whitespace:y"},
+        {"HEX 00 \"ab", 2003, "unmatched open quote in argv: \""},
+        {"X 1 {", 2004, "unmatched open brace in argv: {"},
+        {"{} 1 \"x\"y", 2002, "list element in quotes followed by non-whitespace:y"},
+    };
+    for (const auto& c : cases) {
+        DebugCapture debug;
+        int code = -1;
+        EXPECT_EQ(Encode(c.text, code), "") << c.text;
+        EXPECT_EQ(code, c.code) << c.text;
+        const std::vector<std::string> expected =
+            c.debug != nullptr ? std::vector<std::string>{c.debug} : std::vector<std::string>{};
+        EXPECT_EQ(debug.Take(), expected) << c.text;
     }
 }
 

@@ -1,0 +1,95 @@
+#pragma once
+
+// Today's list text, kept as the reference that the differential fuzz
+// target holds the list functions against. Test code only: nothing that
+// ships is built from it.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace reference {
+
+inline constexpr int64_t LIST_ERR_AFTER_BRACE = 2001;
+inline constexpr int64_t LIST_ERR_AFTER_QUOTE = 2002;
+inline constexpr int64_t LIST_ERR_OPEN_QUOTE = 2003;
+inline constexpr int64_t LIST_ERR_OPEN_BRACE = 2004;
+
+inline constexpr int ELEM_DONT_USE_BRACES = 1;
+inline constexpr int ELEM_USE_BRACES = 2;
+inline constexpr int ELEM_BRACES_UNMATCHED = 4;
+
+bool IsListSpace(char c);
+bool IsWordEnd(char c);
+bool IsHexDigit(char c);
+int HexDigitValue(char c);
+
+struct BackslashResult {
+    char byte;
+    std::size_t consumed;
+};
+BackslashResult ParseBackslash(std::string_view text);
+
+class SplitElements {
+public:
+    void Clear();
+    std::size_t Count() const { return m_spans.size(); }
+    std::string_view Decoded(std::size_t i) const;
+    std::string_view Text(std::size_t i) const;
+    std::vector<std::string_view> AllDecoded() const;
+
+private:
+    friend class ListSplitter;
+    std::string m_buffer;
+    std::vector<std::pair<std::size_t, std::size_t>> m_spans;
+};
+
+class ListSplitter {
+public:
+    explicit ListSplitter(std::string_view text) : m_text(text) {}
+    int64_t Split(SplitElements& elements);
+
+private:
+    struct Element {
+        std::size_t start = 0;
+        int depth = 0;
+        bool quoted = false;
+        bool ended = false;
+    };
+
+    int64_t ReadElement(std::string& out);
+    int64_t TakeCharacter(Element& element, std::string& out);
+    int64_t CloseQuote(Element& element);
+    void TakeBackslash(const Element& element, std::string& out);
+    int64_t TakeCloseBrace(Element& element, std::string& out);
+    void SkipSpace();
+    int64_t Fail(int64_t code, char shown) const;
+
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+};
+
+int64_t SplitList(std::string_view text, SplitElements& elements);
+
+int ScanElement(std::string_view element);
+void ConvertElement(std::string_view element, int flags, std::string& out);
+void AppendQuoted(std::string_view element, std::string& out);
+
+std::string JoinList(int64_t count, const char* const* texts);
+bool NeedSpace(std::string_view list);
+std::string AppendToList(std::string_view list, const char* const* texts, int64_t count);
+std::string CombineList(std::string_view list, std::string_view tail);
+std::optional<std::string> LookupElement(std::string_view list, int64_t i, int64_t j, int64_t k);
+
+// The wrapper layer as it was: the split through the element array (each
+// element up to its first zero byte; a null text gives 0 and nothing), and
+// a join of pointers.
+int ListSplit(const char* text, std::vector<std::string>& elements);
+int ListSplit(const std::string& text, std::vector<std::string>& elements);
+std::string ListJoin(int count, const char* const* elements);
+
+}  // namespace reference
