@@ -9,7 +9,7 @@
 namespace common {
 
 template <typename Byte>
-Byte* CopyBytes(Byte* to, const char* from, std::size_t n)
+[[gnu::always_inline]] inline Byte* CopyBytes(Byte* to, const char* from, std::size_t n)
 {
     if (n > 16 && n <= 32) {
         std::memcpy(to, from, 16);

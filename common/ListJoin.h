@@ -10,14 +10,20 @@
 
 namespace common {
 
+namespace detail {
+// AppendElement for a text holding a zero byte; rare, so kept out of the
+// join's loop.
+[[gnu::noinline]] void AppendUpToZero(std::string_view text, bool first, TextWriter& out);
+}  // namespace detail
+
 // Appends `text` quoted as one element, after a blank unless it is the
 // first; a text ends at its first zero byte, as a C string does.
 inline void AppendElement(std::string_view text, bool first, TextWriter& out)
 {
-    QuotedMeasure quoted = MeasureQuoted(text);
-    if (quoted.zero) {
-        text = text.substr(0, text.find('\0'));
-        quoted = MeasureQuoted(text);
+    const QuotedMeasure quoted = MeasureQuoted(text);
+    if (quoted.zero) [[unlikely]] {
+        detail::AppendUpToZero(text, first, out);
+        return;
     }
     char* at = out.Take(quoted.size + (first ? 0 : 1));
     if (!first)

@@ -3,6 +3,7 @@
 #include "common/CopyBytes.h"
 #include "common/ListScan.h"
 #include "common/QuotedMeasure.h"
+#include "common/TextBlock.h"
 
 #include <array>
 
@@ -150,6 +151,49 @@ QuotedMeasure MeasureFrom(std::string_view element, std::size_t from, int flags,
 {
     flags = ScanFrom(element, from, flags, level);
     return {flags, QuotedSize(element, flags), element.find('\0') != std::string_view::npos};
+}
+
+// Sixteen bytes at a time while there is no backslash, which alone makes
+// the order of the characters matter beyond the braces. The last block is
+// the element's last sixteen bytes, the lanes seen before masked off:
+// one load instead of a short block's pieces.
+QuotedMeasure MeasureLong(std::string_view element)
+{
+    int flags = 0;
+    int level = 0;
+    std::size_t quotes = 0;  // '"' and ']', which an element with flags 0 escapes
+    bool zero = false;
+    if (element.front() == '{' || element.front() == '"')
+        flags |= ELEM_USE_BRACES;
+    for (std::size_t at = 0; at < element.size(); at += TextBlock::kSize) {
+        std::size_t start = at;
+        unsigned lanes = 0xFFFF;
+        if (element.size() - at < TextBlock::kSize) {
+            start = element.size() - TextBlock::kSize;
+            lanes = (0xFFFFu << (at - start)) & 0xFFFF;
+        }
+        const TextBlock block(element, start);
+        if ((block.Equal('\\') & lanes) != 0)
+            return MeasureFrom(element, at, flags, level);
+        zero |= (block.Equal('\0') & lanes) != 0;
+        if ((block.NeedingBraces() & lanes) != 0)
+            flags |= ELEM_USE_BRACES;
+        for (unsigned braces = block.Braces() & lanes; braces != 0; braces &= braces - 1) {
+            if (element[start + static_cast<std::size_t>(__builtin_ctz(braces))] == '{')
+                ++level;
+            else if (--level < 0)
+                flags |= kBackslashForm;
+        }
+        if (flags == 0)
+            quotes += BitCount((block.Equal('"') | block.Equal(']')) & lanes);
+    }
+    if (level != 0)
+        flags = kBackslashForm;
+    if (flags == 0)
+        return {0, element.size() + quotes, zero};
+    if (InBraces(flags))
+        return {flags, element.size() + 2, zero};
+    return {flags, QuotedSize(element, flags), zero};
 }
 
 }  // namespace detail

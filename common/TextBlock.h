@@ -92,6 +92,31 @@ public:
 #endif
     }
 
+    // Whether any byte may change how the text is quoted: one up to '$'
+    // (zero, white space, blank, '"', '$'), ';', '[' to ']' or '{' to '}'.
+    // False: every byte is written as it stands, which most short elements
+    // learn from this one question.
+    bool MayMatter() const
+    {
+#if defined(__SSE2__)
+        const __m128i low = _mm_cmpeq_epi8(_mm_min_epu8(m_bytes, _mm_set1_epi8('$')), m_bytes);
+        const __m128i brackets = _mm_sub_epi8(m_bytes, _mm_set1_epi8('['));
+        const __m128i braces = _mm_sub_epi8(m_bytes, _mm_set1_epi8('{'));
+        __m128i found = _mm_or_si128(
+            low, _mm_cmpeq_epi8(_mm_min_epu8(brackets, _mm_set1_epi8(2)), brackets));
+        found = _mm_or_si128(found, _mm_cmpeq_epi8(_mm_min_epu8(braces, _mm_set1_epi8(2)), braces));
+        found = _mm_or_si128(found, _mm_cmpeq_epi8(m_bytes, _mm_set1_epi8(';')));
+        return (static_cast<unsigned>(_mm_movemask_epi8(found)) & m_lanes) != 0;
+#else
+        for (std::size_t i = 0; i < m_length; ++i) {
+            const auto c = static_cast<unsigned char>(m_bytes[i]);
+            if (c <= '$' || c == ';' || (c >= '[' && c <= ']') || (c >= '{' && c <= '}'))
+                return true;
+        }
+        return false;
+#endif
+    }
+
     // Bit i set when byte i is `c`.
     unsigned Equal(char c) const
     {

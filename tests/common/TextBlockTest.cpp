@@ -1,3 +1,4 @@
+#include "common/ListQuoting.h"
 #include "common/ListScan.h"
 #include "common/TextBlock.h"
 
@@ -39,13 +40,73 @@ TEST(TextBlock, MasksMatchAByteLoopForEveryLengthAndPlace)
                     EXPECT_EQ(block.Braces(), braces) << what;
                     EXPECT_EQ(block.Equal('"'), quotes) << what;
                     EXPECT_EQ(block.NeedingBraces(), needing) << what;
-                    EXPECT_EQ(block.Any('\0'), special == '\0' && place >= at &&
-                                                   place < at + common::TextBlock::kSize)
-                        << what;
+                    const bool inBlock = place >= at && place < at + common::TextBlock::kSize;
+                    EXPECT_EQ(block.Any('\0'), special == '\0' && inBlock) << what;
+                    EXPECT_EQ(block.MayMatter(), inBlock) << what;
                 }
             }
         }
     }
+}
+
+// A short element is measured from one block; the same text followed by
+// plain bytes is measured block by block. Both must give the same flags,
+// and the quoted form must be what those flags write. A block that says
+// no byte may matter is written as it stands. (A backslash is left out:
+// the bytes after it change its meaning, and both read it alike.)
+void ExpectMeasuredAsWhenLonger(const std::string& element, int& plain)
+{
+    const std::string longer = element + std::string(common::TextBlock::kSize, 'a');
+    const int flags = common::ScanElement(longer);
+    EXPECT_EQ(common::ScanElement(element), flags) << element;
+    std::string quoted;
+    common::AppendQuoted(element, quoted);
+    std::string expected;
+    common::ConvertElement(element, flags, expected);
+    EXPECT_EQ(quoted, expected) << element;
+    if (!common::TextBlock(element, 0).MayMatter()) {
+        ++plain;
+        EXPECT_EQ(flags, 0) << element;
+        EXPECT_EQ(quoted, element);
+    }
+}
+
+TEST(TextBlock, OneBlockMeasuresAsALongerElementDoes)
+{
+    int plain = 0;
+    for (int c = 0; c < 256; ++c) {
+        if (c == '\\')
+            continue;
+        for (std::size_t length = 1; length <= common::TextBlock::kSize; ++length) {
+            for (std::size_t place = 0; place < length; ++place) {
+                std::string element(length, 'a');
+                element[place] = static_cast<char>(c);
+                ExpectMeasuredAsWhenLonger(element, plain);
+            }
+        }
+    }
+    // Letters, digits and most punctuation are plain.
+    EXPECT_GT(plain, 200 * 136);
+    plain = 0;
+
+    // Two special characters, in either order, at every pair of places.
+    const std::string specials = std::string("{}\"]$;[ \t") + '\0';
+    for (const char first : specials) {
+        for (const char second : specials) {
+            for (std::size_t length = 2; length <= common::TextBlock::kSize; ++length) {
+                for (std::size_t i = 0; i < length; ++i) {
+                    for (std::size_t j = i + 1; j < length; ++j) {
+                        std::string element(length, 'a');
+                        element[i] = first;
+                        element[j] = second;
+                        ExpectMeasuredAsWhenLonger(element, plain);
+                    }
+                }
+            }
+        }
+    }
+    // Each of them may matter, so no pair is plain.
+    EXPECT_EQ(plain, 0);
 }
 
 TEST(ListScan, FindStopMatchesAByteLoop)
