@@ -178,12 +178,7 @@ QuotedMeasure MeasureLong(std::string_view element)
         zero |= (block.Equal('\0') & lanes) != 0;
         if ((block.NeedingBraces() & lanes) != 0)
             flags |= ELEM_USE_BRACES;
-        for (unsigned braces = block.Braces() & lanes; braces != 0; braces &= braces - 1) {
-            if (element[start + static_cast<std::size_t>(__builtin_ctz(braces))] == '{')
-                ++level;
-            else if (--level < 0)
-                flags |= kBackslashForm;
-        }
+        FollowBraces(element, start, block.Braces() & lanes, level, flags);
         if (flags == 0)
             quotes += BitCount((block.Equal('"') | block.Equal(']')) & lanes);
     }

@@ -37,6 +37,20 @@ inline std::size_t BitCount(unsigned bits)
     return count;
 }
 
+// Follows the brace level over the braces a block found (bit i: byte
+// start + i), in order; a close brace below level 0 asks for the
+// backslash form.
+inline void FollowBraces(std::string_view element, std::size_t start, unsigned braces, int& level,
+                         int& flags)
+{
+    for (; braces != 0; braces &= braces - 1) {
+        if (element[start + static_cast<std::size_t>(__builtin_ctz(braces))] == '{')
+            ++level;
+        else if (--level < 0)
+            flags |= ELEM_DONT_USE_BRACES | ELEM_BRACES_UNMATCHED;
+    }
+}
+
 // A short element (1 to 16 bytes), from one block: every question asked
 // of all its bytes at once, and the braces, when it has any, counted in
 // order.
@@ -56,12 +70,7 @@ inline std::size_t BitCount(unsigned bits)
     int flags = needs != 0 || bracedFront ? ELEM_USE_BRACES : 0;
     if (braces != 0) {
         int level = 0;
-        for (unsigned b = braces; b != 0; b &= b - 1) {
-            if (element[static_cast<std::size_t>(__builtin_ctz(b))] == '{')
-                ++level;
-            else if (--level < 0)
-                flags |= kBackslashForm;
-        }
+        FollowBraces(element, 0, braces, level, flags);
         if (level != 0)
             flags = kBackslashForm;
     }
