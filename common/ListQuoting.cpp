@@ -193,11 +193,6 @@ QuotedMeasure MeasureLong(std::string_view element)
 
 }  // namespace detail
 
-int ScanElement(std::string_view element)
-{
-    return MeasureQuoted(element).flags;
-}
-
 std::size_t QuotedSize(std::string_view element, int flags)
 {
     if (element.empty())
@@ -221,13 +216,6 @@ char* WriteQuoted(std::string_view element, int flags, char* out)
         return out;
     }
     return WriteEscaped(element, EscapesBraces(element, flags), out);
-}
-
-void ConvertElement(std::string_view element, int flags, std::string& out)
-{
-    const std::size_t at = out.size();
-    out.resize(at + QuotedSize(element, flags));
-    WriteQuoted(element, flags, out.data() + at);
 }
 
 void AppendQuoted(std::string_view element, std::string& out)

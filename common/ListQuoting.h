@@ -13,18 +13,13 @@ inline constexpr int ELEM_DONT_USE_BRACES = 1;   // write with backslash escapes
 inline constexpr int ELEM_USE_BRACES = 2;        // needs quoting; braces will do
 inline constexpr int ELEM_BRACES_UNMATCHED = 4;  // braces must be escaped too
 
-// The quoting flags of one element.
-int ScanElement(std::string_view element);
-
 // The quoted form of `element` for `flags`: its length, and the form
 // written at `out`, returning its end.
 std::size_t QuotedSize(std::string_view element, int flags);
 char* WriteQuoted(std::string_view element, int flags, char* out);
 
-// Appends the quoted form of `element` for `flags` to `out`.
-void ConvertElement(std::string_view element, int flags, std::string& out);
-
-// ScanElement then ConvertElement.
+// Appends the quoted form of `element` (measured by MeasureQuoted,
+// QuotedMeasure.h) to `out`.
 void AppendQuoted(std::string_view element, std::string& out);
 
 }  // namespace common

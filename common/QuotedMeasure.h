@@ -14,8 +14,9 @@
 
 namespace common {
 
-// ScanElement and QuotedSize in one, and whether the element holds a zero
-// byte (where a text read as a C string would end).
+// The quoting flags of one element (ELEM_*, ListQuoting.h), the length of
+// its quoted form (QuotedSize), and whether it holds a zero byte (where a
+// text read as a C string would end).
 struct QuotedMeasure {
     int flags;
     std::size_t size;
@@ -83,9 +84,9 @@ inline void FollowBraces(std::string_view element, std::size_t start, unsigned b
 }
 }  // namespace detail
 
-// ScanElement and QuotedSize in one. A join measures mostly short
-// elements, one block each, inline in its loop; a longer one is measured
-// out of line, where a call costs little beside its blocks.
+// The quoting flags and quoted length of one element. A join measures
+// mostly short elements, one block each, inline in its loop; a longer one
+// is measured out of line, where a call costs little beside its blocks.
 [[gnu::always_inline]] inline QuotedMeasure MeasureQuoted(std::string_view element)
 {
     if (element.empty())

@@ -26,6 +26,7 @@
 #include "common/ListElementLookup.h"
 #include "common/ListJoin.h"
 #include "common/ListQuoting.h"
+#include "common/QuotedMeasure.h"
 #include "common/ListSplitter.h"
 #include "common/SmlConverter.h"
 #include "common/wrapper/CommonWrapper.h"
@@ -140,7 +141,7 @@ void CheckQuotingJoinAppend(const std::vector<std::string>& pieces)
     const std::vector<const char*> pointers = Pointers(pieces);
     const auto count = static_cast<int64_t>(pointers.size());
     for (const std::string& piece : pieces) {
-        FUZZ_CHECK(common::ScanElement(piece) == reference::ScanElement(piece),
+        FUZZ_CHECK(common::MeasureQuoted(piece).flags == reference::ScanElement(piece),
                    "quoting: the same flags");
         std::string ours = "x";
         std::string theirs = "x";

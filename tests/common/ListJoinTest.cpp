@@ -1,6 +1,7 @@
 #include "common/CommonExports.h"
 #include "common/ListAppend.h"
 #include "common/ListQuoting.h"
+#include "common/QuotedMeasure.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ TEST(ListJoin, NullElementIsTheEmptyText)
     EXPECT_EQ(Join({nullptr, "a", nullptr}), "{} a {}");
 }
 
-TEST(ListQuoting, ScanElementFlags)
+TEST(ListQuoting, MeasuredFlags)
 {
     struct Case {
         const char* element;
@@ -91,7 +92,7 @@ TEST(ListQuoting, ScanElementFlags)
         {"\xA0", 0},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(common::ScanElement(c.element), c.flags) << c.element;
+        EXPECT_EQ(common::MeasureQuoted(c.element).flags, c.flags) << c.element;
 }
 
 TEST(ListAppend, NeedSpaceAndQuoting)

@@ -1,5 +1,6 @@
 #include "common/ListQuoting.h"
 #include "common/ListScan.h"
+#include "common/QuotedMeasure.h"
 #include "common/TextBlock.h"
 
 #include <gtest/gtest.h>
@@ -57,12 +58,13 @@ TEST(TextBlock, MasksMatchAByteLoopForEveryLengthAndPlace)
 void ExpectMeasuredAsWhenLonger(const std::string& element, int& plain)
 {
     const std::string longer = element + std::string(common::TextBlock::kSize, 'a');
-    const int flags = common::ScanElement(longer);
-    EXPECT_EQ(common::ScanElement(element), flags) << element;
+    const int flags = common::MeasureQuoted(longer).flags;
+    EXPECT_EQ(common::MeasureQuoted(element).flags, flags) << element;
     std::string quoted;
     common::AppendQuoted(element, quoted);
-    std::string expected;
-    common::ConvertElement(element, flags, expected);
+    std::string expected(common::QuotedSize(element, flags), '\0');
+    EXPECT_EQ(common::WriteQuoted(element, flags, expected.data()), expected.data() + expected.size())
+        << element;
     EXPECT_EQ(quoted, expected) << element;
     if (!common::TextBlock(element, 0).MayMatter()) {
         ++plain;
