@@ -4,6 +4,11 @@
 
 namespace morvane {
 
+CImportManage::CImportManage(const char* dllName)
+{
+    m_delegate.SetDllName(dllName);
+}
+
 CImportManage::~CImportManage()
 {
     Unload();

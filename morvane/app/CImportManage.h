@@ -15,7 +15,11 @@ namespace morvane {
 class CImportManage
 {
 public:
+    // Binds Kest's library, or the library `dllName` names when one is
+    // handed in (through CKestHandle; the program's binder, g_importManage,
+    // binds Kest's).
     CImportManage() = default;
+    explicit CImportManage(const char* dllName);
     virtual ~CImportManage();
     CImportManage(const CImportManage&) = delete;
     CImportManage& operator=(const CImportManage&) = delete;
@@ -30,7 +34,7 @@ public:
     // library loaded while an object exists.
     void Unload();
 
-    // Public so that tests can point it at a library that does not exist.
+private:
     CKestInterface m_delegate;
 };
 

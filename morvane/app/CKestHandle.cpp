@@ -3,6 +3,8 @@
 #include "common/wrapper/CommonWrapper.h"
 #include "morvane/app/KestBinding.h"
 
+CKestHandle::CKestHandle() : m_binder(&g_importManage) {}
+
 int CKestHandle::Start(SECS_CONFIG_DATA, const char*)
 {
     CKestCall kest;
@@ -28,7 +30,7 @@ void CKestHandle::Create()
     // Only the window thread puts an object in place: nothing can come
     // between the look and the install.
     if (g_kestSlot.Current() == nullptr)
-        g_kestSlot.Install(g_importManage.GetInterface());
+        g_kestSlot.Install(m_binder->GetInterface());
 }
 
 void CKestHandle::Release()

@@ -51,8 +51,8 @@ SML_DATA* FindMessage(std::list<SxFy_DATA>& library, const SML_DATA& message)
 
 }  // namespace
 
-CMorvaneDoc::CMorvaneDoc(CCallbackBridge::PostFunction post)
-    : m_comm(std::move(post), std::this_thread::get_id())
+CMorvaneDoc::CMorvaneDoc(CCallbackBridge::PostFunction post, CKestHandle kestHandle)
+    : m_kestHandle(std::move(kestHandle)), m_comm(std::move(post), std::this_thread::get_id())
 {
     m_kestHandle.Create();
 }

@@ -27,7 +27,8 @@ class CMorvaneDoc
 public:
     // `post` queues a task for the window thread, the one making the
     // document: it carries Kest's callbacks there (CCommLifetime).
-    explicit CMorvaneDoc(CCallbackBridge::PostFunction post);
+    // `kestHandle` binds the Kest library (the program's binder by default).
+    explicit CMorvaneDoc(CCallbackBridge::PostFunction post, CKestHandle kestHandle = {});
     virtual ~CMorvaneDoc();
     CMorvaneDoc(const CMorvaneDoc&) = delete;
     CMorvaneDoc& operator=(const CMorvaneDoc&) = delete;

@@ -248,7 +248,7 @@ TEST(KestRelease, ACloseNeverDeadlocksAgainstTheWindowThread)
     c.window.Post([&] {
         busy.Wait();
         // Enabling again while the close runs: Create asks the slot.
-        CKestHandle windowHandle;
+        CKestHandle windowHandle = missing.Handle();
         windowHandle.Create();
         enableResult = windowHandle.Start({}, "");
     });
@@ -314,7 +314,8 @@ TEST(KestRelease, ADocumentGoingWhileKestWaitsForTheWindowThreadEnds)
     RecordingSink sink;
     std::unique_ptr<CMessageTreeWindow> tree;
     window.Run([&] {
-        doc = std::make_unique<CMorvaneDoc>(CountedPost{window, posts, firstPost});
+        doc = std::make_unique<CMorvaneDoc>(CountedPost{window, posts, firstPost},
+                                            missing.Handle());
         tree = std::make_unique<CMessageTreeWindow>(doc->Comm().Bridge(), sink);
     });
     InstallKest(&kest);
@@ -354,7 +355,7 @@ TEST(KestRelease, WaitsForCallsInProgressWithoutHoldingTheLock)
         std::this_thread::sleep_for(1ms);
 
     EXPECT_EQ(CKestHandle().SendAsync(1, 1, false, ""), KEST_ERR_NO_INTERFACE);
-    CKestHandle().Create();  // would hang if the release held the slot's lock
+    missing.Handle().Create();  // would hang if the release held the slot's lock
     EXPECT_EQ(releaser.wait_for(50ms), std::future_status::timeout);
     EXPECT_EQ(kest.Count("Release"), 0) << "the object is whole while a call uses it";
 

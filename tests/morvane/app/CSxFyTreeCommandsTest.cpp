@@ -124,8 +124,9 @@ protected:
 
     TempFolder files;  // the files a test opens and saves
 
+    ScopedMissingKestLibrary missing;  // once the fake is released
     ScopedFakeKest fake;
-    CMorvaneDoc doc{DropWindowTask};
+    CMorvaneDoc doc{DropWindowTask, missing.Handle()};
     ScriptedUi ui;
     CSxFyTreeCommands commands{doc, ui};
     RecordingView others;
@@ -434,7 +435,7 @@ TEST_F(Commands, AFailedEnablingWritesItsCode)
         << "a failed start can be tried again";
 
     others.hints.clear();
-    ScopedMissingKestLibrary missing;
+    CKestHandle().Release();  // the document's binder finds no library
     commands.OnCommEnable();
     EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT), std::vector<std::string>{"启用通讯错误：55201"});
 }
@@ -682,7 +683,7 @@ TEST(CommandsLifetime, AReleaseStillRunningNeverReachesAWindowThatIsGone)
                 state("whenever_State", nullptr, name, stateUser);
         }
     } kest;
-    CMorvaneDoc doc{DropWindowTask};
+    CMorvaneDoc doc{DropWindowTask, missing.Handle()};
     InstallKest(&kest);
     ScriptedUi ui;
     RecordingView others;
@@ -731,16 +732,17 @@ private:
 // reach them through the bridge while the test waits.
 struct CommandsOnAWindowThread
 {
-    explicit CommandsOnAWindowThread(CKestExport* first)
+    CommandsOnAWindowThread(CKestExport* first, CKestHandle kest)
     {
         InstallKest(first);
         window.Run([&] {
-            doc = std::make_unique<CMorvaneDoc>([this](CCallbackBridge::Task task) {
+            const auto post = [this](CCallbackBridge::Task task) {
                 window.Post(std::move(task));
                 std::lock_guard guard(m_mutex);
                 ++m_posts;
                 m_posted.notify_all();
-            });
+            };
+            doc = std::make_unique<CMorvaneDoc>(post, kest);
             commands = std::make_unique<CSxFyTreeCommands>(*doc, ui);
             doc->AddView(commands.get());
             doc->AddView(&others);
@@ -802,7 +804,7 @@ class CommandsClose : public testing::Test
 protected:
     void EnableCloseEnable()
     {
-        simulator.emplace(&old);
+        simulator.emplace(&old, missing.Handle());
         simulator->Command(ID_COMM_ENABLE);
         simulator->Command(ID_COMM_CLOSE);
         simulator->Command(ID_COMM_ENABLE);

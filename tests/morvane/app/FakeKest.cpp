@@ -22,13 +22,9 @@ ScopedFakeKest::~ScopedFakeKest()
 ScopedMissingKestLibrary::ScopedMissingKestLibrary()
 {
     CKestHandle().Release();
-    g_importManage.Unload();
-    g_importManage.m_delegate.SetDllName("NoSuchKest.DLL");
 }
 
 ScopedMissingKestLibrary::~ScopedMissingKestLibrary()
 {
     CKestHandle().Release();
-    g_importManage.Unload();
-    g_importManage.m_delegate.SetDllName("Kest.DLL");
 }

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "kest/CKestExport.h"
+#include "morvane/app/CImportManage.h"
+#include "morvane/app/CKestHandle.h"
 
 // A Kest interface object that records its calls and answers with set
 // results. Any thread may call it; m_mutex guards everything.
@@ -139,11 +141,16 @@ public:
     FakeKest kest;
 };
 
-// The binder looks for a library that does not exist while this lives, so
-// that Create makes no object.
+// A binder of a library that does not exist: a handle made by Handle()
+// (or a document given one) creates no object. The shared object is
+// released when this comes and when it goes.
 class ScopedMissingKestLibrary
 {
 public:
     ScopedMissingKestLibrary();
     ~ScopedMissingKestLibrary();
+    CKestHandle Handle() { return CKestHandle(m_binder); }
+
+private:
+    morvane::CImportManage m_binder{"NoSuchKest.DLL"};
 };

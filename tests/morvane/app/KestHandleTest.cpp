@@ -27,12 +27,13 @@ const std::vector<std::pair<std::string, std::function<int(CKestHandle&)>>> kOpe
 
 class NoKestLibrary : public testing::Test
 {
+protected:
     ScopedMissingKestLibrary m_missing;
 };
 
 TEST_F(NoKestLibrary, EveryOperationWithAResultAnswers55201AndSetConfigIsSilent)
 {
-    CKestHandle handle;
+    CKestHandle handle = m_missing.Handle();
     handle.Create();
     EXPECT_EQ(g_kestSlot.Current(), nullptr);
     for (const auto& [name, operation] : kOperations)
