@@ -1,8 +1,11 @@
 #pragma once
 
-// Today's item codec, kept as the reference that the differential fuzz
-// target holds the codec against: the encoder, the decoder and the number
-// reading they use, as they were. Test code only.
+// The item encoder and decoder as they were before the codec read and wrote
+// items in one pass, kept as the reference that the differential fuzz
+// target holds the codec against. They read and write numbers with the
+// codec's own NumberText (through its C-string readers, which the fast
+// encoder no longer uses) and quote list text with the reference list text.
+// Test code only.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,11 +25,5 @@ std::string_view TrimSpaces(std::string_view text);
                                      std::string& text);
 std::size_t DecodeItemBinary(const unsigned char* data, std::size_t length, std::string& text,
                              bool& illegal);
-
-int32_t ReadInt32(const char* text);
-int64_t ReadInt64(const char* text);
-uint32_t ReadUnsigned32(const char* text);
-uint64_t ReadUnsigned64(const char* text);
-double ReadDouble(const char* text);
 
 }  // namespace reference

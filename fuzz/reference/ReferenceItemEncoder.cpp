@@ -8,6 +8,7 @@
 
 #include "kest/codec/ItemCodes.h"
 #include "kest/codec/ItemHeader.h"
+#include "kest/codec/NumberText.h"
 #include "reference/ReferenceListText.h"
 
 namespace reference {

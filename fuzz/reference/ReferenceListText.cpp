@@ -1,110 +1,30 @@
-// Today's list text, kept as the reference that the differential fuzz
-// target holds the list functions against: split, quoting, join, append,
-// combine and element lookup as they were, and the split as the wrapper
-// layer hands it on (element texts up to their first zero byte). Test code
-// only.
+// The list text as it was before Common's fast paths (see the header), on
+// Common's own character classes and backslash sequences.
 
 #include "reference/ReferenceListText.h"
 
+#include "common/ListBackslash.h"
+#include "common/ListCharacters.h"
+#include "common/ListErrors.h"
+#include "common/ListQuoting.h"
 #include "platform/DebugOutput.h"
 
 #include <algorithm>
 
 namespace reference {
 
-// ---- ListCharacters
-bool IsListSpace(char c)
-{
-    return (c >= '\t' && c <= '\r') || c == ' ';
-}
-
-bool IsWordEnd(char c)
-{
-    return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' ';
-}
-
-bool IsHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-int HexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return c - 'A' + 10;
-}
-
-// ---- ListBackslash
-namespace {
-
-bool IsDecimalDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// \x followed by any number of hex digits; only the low 8 bits count, so
-// the value is kept reduced while reading.
-BackslashResult ParseHex(std::string_view text)
-{
-    std::size_t p = 2;
-    unsigned value = 0;
-    while (p < text.size() && IsHexDigit(text[p])) {
-        value = (value * 16 + static_cast<unsigned>(HexDigitValue(text[p]))) & 0xFFu;
-        ++p;
-    }
-    if (p == 2)
-        return {'x', 2};
-    return {static_cast<char>(value), p};
-}
-
-// One to three digits read in base 8, where 8 and 9 count with their own
-// value.
-BackslashResult ParseOctal(std::string_view text)
-{
-    std::size_t p = 1;
-    unsigned value = 0;
-    while (p < text.size() && p <= 3 && IsDecimalDigit(text[p])) {
-        value = value * 8 + static_cast<unsigned>(text[p] - '0');
-        ++p;
-    }
-    return {static_cast<char>(value & 0xFFu), p};
-}
-
-// Backslash-newline and the blanks and tabs after it become one blank.
-BackslashResult ParseNewline(std::string_view text)
-{
-    std::size_t p = 2;
-    while (p < text.size() && (text[p] == ' ' || text[p] == '\t'))
-        ++p;
-    return {' ', p};
-}
-
-}  // namespace
-
-BackslashResult ParseBackslash(std::string_view text)
-{
-    if (text.size() < 2)
-        return {'\\', 1};
-    const char c = text[1];
-    switch (c) {
-    case 'a': return {'\a', 2};
-    case 'b': return {'\b', 2};
-    case 'f': return {'\f', 2};
-    case 'n': return {'\n', 2};
-    case 'r': return {'\r', 2};
-    case 't': return {'\t', 2};
-    case 'v': return {'\v', 2};
-    case '\n': return ParseNewline(text);
-    case 'x': return ParseHex(text);
-    default: break;
-    }
-    if (IsDecimalDigit(c))
-        return ParseOctal(text);
-    return {c, 2};
-}
+// What the fast code did not replace.
+using common::BackslashResult;
+using common::ELEM_BRACES_UNMATCHED;
+using common::ELEM_DONT_USE_BRACES;
+using common::ELEM_USE_BRACES;
+using common::IsListSpace;
+using common::IsWordEnd;
+using common::LIST_ERR_AFTER_BRACE;
+using common::LIST_ERR_AFTER_QUOTE;
+using common::LIST_ERR_OPEN_BRACE;
+using common::LIST_ERR_OPEN_QUOTE;
+using common::ParseBackslash;
 
 // ---- ListSplitter
 void SplitElements::Clear()
@@ -395,87 +315,6 @@ std::string JoinList(int64_t count, const char* const* texts)
             list.push_back(' ');
     }
     return list;
-}
-
-// ---- ListAppend
-bool NeedSpace(std::string_view list)
-{
-    if (list.empty())
-        return false;
-    const std::size_t last = list.size() - 1;
-    if (list[last] != '{') {
-        if (!IsListSpace(list[last]))
-            return true;
-        // A blank escaped by a backslash belongs to the last element.
-        return list.size() > 1 && list[last - 1] == '\\';
-    }
-    std::size_t run = last;
-    while (run > 0 && list[run - 1] == '{')
-        --run;
-    if (run == 0)
-        return false;
-    return !IsListSpace(list[run - 1]);
-}
-
-std::string AppendToList(std::string_view list, const char* const* texts, int64_t count)
-{
-    std::string result(list);
-    if (texts == nullptr)
-        return result;
-    for (int64_t i = 0; i < count; ++i) {
-        if (texts[i] == nullptr)
-            continue;
-        if (NeedSpace(result))
-            result.push_back(' ');
-        AppendQuoted(texts[i], result);
-    }
-    return result;
-}
-
-std::string CombineList(std::string_view list, std::string_view tail)
-{
-    std::string result(list);
-    if (tail.empty())
-        return result;
-    if (NeedSpace(result))
-        result.push_back(' ');
-    result.append(tail);
-    return result;
-}
-
-// ---- ListElementLookup
-namespace {
-
-enum class Level { First, Inner };
-
-// Element `index` of `list`: none on a split error; past the end, none at
-// the first level and an empty text further in.
-std::optional<std::string> Pick(std::string_view list, int64_t index, Level level)
-{
-    SplitElements elements;
-    if (SplitList(list, elements) != 0)
-        return std::nullopt;
-    if (static_cast<uint64_t>(index) >= elements.Count()) {
-        if (level == Level::First)
-            return std::nullopt;
-        return std::string();
-    }
-    return std::string(elements.Text(static_cast<std::size_t>(index)));
-}
-
-}  // namespace
-
-std::optional<std::string> LookupElement(std::string_view list, int64_t i, int64_t j, int64_t k)
-{
-    if (i < 0)
-        return std::nullopt;
-    std::optional<std::string> element = Pick(list, i, Level::First);
-    if (!element || j < 0)
-        return element;
-    element = Pick(*element, j, Level::Inner);
-    if (!element || k < 0)
-        return element;
-    return Pick(*element, k, Level::Inner);
 }
 
 // ---- the wrapper layer's split: each element up to its first zero byte

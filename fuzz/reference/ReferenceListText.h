@@ -1,38 +1,23 @@
 #pragma once
 
-// Today's list text, kept as the reference that the differential fuzz
-// target holds the list functions against. Test code only: nothing that
-// ships is built from it.
+// The list text as it was before the fast paths of Common replaced it: the
+// split (now ListReader), the quoting (now MeasureQuoted and WriteMeasured)
+// and the join (now JoinTexts), and the wrapper layer's split and join over
+// them. The differential fuzz target holds the current code against these.
+// What the fast code did not replace is not kept here: the character
+// classes, the backslash sequences, the error codes and the quoting flags
+// come from Common itself, and append, combine and element lookup are
+// checked through Common's own. Test code only: nothing that ships is built
+// from it.
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace reference {
-
-inline constexpr int64_t LIST_ERR_AFTER_BRACE = 2001;
-inline constexpr int64_t LIST_ERR_AFTER_QUOTE = 2002;
-inline constexpr int64_t LIST_ERR_OPEN_QUOTE = 2003;
-inline constexpr int64_t LIST_ERR_OPEN_BRACE = 2004;
-
-inline constexpr int ELEM_DONT_USE_BRACES = 1;
-inline constexpr int ELEM_USE_BRACES = 2;
-inline constexpr int ELEM_BRACES_UNMATCHED = 4;
-
-bool IsListSpace(char c);
-bool IsWordEnd(char c);
-bool IsHexDigit(char c);
-int HexDigitValue(char c);
-
-struct BackslashResult {
-    char byte;
-    std::size_t consumed;
-};
-BackslashResult ParseBackslash(std::string_view text);
 
 class SplitElements {
 public:
@@ -80,10 +65,6 @@ void ConvertElement(std::string_view element, int flags, std::string& out);
 void AppendQuoted(std::string_view element, std::string& out);
 
 std::string JoinList(int64_t count, const char* const* texts);
-bool NeedSpace(std::string_view list);
-std::string AppendToList(std::string_view list, const char* const* texts, int64_t count);
-std::string CombineList(std::string_view list, std::string_view tail);
-std::optional<std::string> LookupElement(std::string_view list, int64_t i, int64_t j, int64_t k);
 
 // The wrapper layer as it was: the split through the element array (each
 // element up to its first zero byte; a null text gives 0 and nothing), and
