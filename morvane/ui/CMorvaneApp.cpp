@@ -2,13 +2,12 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QMetaObject>
-#include <QObject>
 #include <QScreen>
 
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/ui/CMainFrame.h"
 #include "morvane/ui/MorvaneIcon.h"
+#include "morvane/ui/WindowTasks.h"
 
 CMorvaneApp::CMorvaneApp() = default;
 
@@ -34,12 +33,11 @@ bool CMorvaneApp::InitInstance(bool show)
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     QApplication::setWindowIcon(MorvaneIcon());
 
-    // Kest's callbacks reach the window thread as queued calls.
-    m_windowReceiver = std::make_unique<QObject>();
-    QObject* receiver = m_windowReceiver.get();
-    m_document = std::make_unique<CMorvaneDoc>([receiver](CCallbackBridge::Task task) {
-        QMetaObject::invokeMethod(receiver, std::move(task), Qt::QueuedConnection);
-    });
+    // Kest's callbacks reach the window thread as posted events.
+    m_windowTasks = std::make_unique<WindowTasks>();
+    WindowTasks* tasks = m_windowTasks.get();
+    m_document = std::make_unique<CMorvaneDoc>(
+        [tasks](CCallbackBridge::Task task) { tasks->Post(std::move(task)); });
     m_frame = std::make_unique<CMainFrame>(*m_document);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize available = screen ? screen->availableGeometry().size() : QSize(1280, 800);
@@ -55,5 +53,5 @@ void CMorvaneApp::ExitInstance()
 {
     m_frame.reset();
     m_document.reset();
-    m_windowReceiver.reset();
+    m_windowTasks.reset();
 }

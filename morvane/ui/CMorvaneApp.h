@@ -4,7 +4,7 @@
 
 class CMainFrame;
 class CMorvaneDoc;
-class QObject;
+class WindowTasks;
 
 // The application: makes the document, then the main window with its four
 // views, and takes them down again in the reverse order. Window thread only.
@@ -35,7 +35,7 @@ private:
     // Declared in the order of their making; ExitInstance takes them down in
     // the reverse order. The window thread's receiver of posted tasks outlives
     // every thread that could post to it.
-    std::unique_ptr<QObject> m_windowReceiver;
+    std::unique_ptr<WindowTasks> m_windowTasks;
     std::unique_ptr<CMorvaneDoc> m_document;
     std::unique_ptr<CMainFrame> m_frame;
 };
