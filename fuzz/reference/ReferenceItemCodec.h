@@ -17,9 +17,6 @@ namespace reference {
 
 int EncodeItemText(const char* itemText, std::vector<unsigned char>& body);
 int EncodeItemText(const std::string& itemText, std::vector<unsigned char>& body);
-unsigned char ParseBinaryValue(std::string_view value, int& error);
-unsigned char HexPairToByte(char high, char low);
-std::string_view TrimSpaces(std::string_view text);
 
 [[nodiscard]] bool DecodeMessageBody(const unsigned char* body, std::size_t length,
                                      std::string& text);

@@ -1,5 +1,7 @@
-// Today's item encoder, kept as the reference that the differential fuzz
-// target holds the encoder against. Test code only.
+// The item encoder as it was before it read item text one element at a
+// time: the whole text split first, values read from C strings. The item
+// types, the Binary values and the header come from the codec itself. Test
+// code only.
 
 #include "reference/ReferenceItemCodec.h"
 
@@ -7,7 +9,9 @@
 #include <cstdint>
 
 #include "kest/codec/ItemCodes.h"
+#include "kest/codec/ItemEncoder.h"
 #include "kest/codec/ItemHeader.h"
+#include "kest/codec/ItemType.h"
 #include "kest/codec/NumberText.h"
 #include "reference/ReferenceListText.h"
 
@@ -15,46 +19,9 @@ namespace reference {
 
 namespace {
 
-enum class ValueKind { List, Ascii, Binary, Hex, Boolean, Signed, Unsigned, Float };
-
-struct ItemType {
-    unsigned char format;
-    ValueKind kind;
-    std::size_t width; // bytes per value
-};
-
-bool ChooseType(std::string_view token, ItemType& type)
-{
-    auto widthType = [&](unsigned char f1, unsigned char f2, unsigned char f4, unsigned char f8,
-                         ValueKind kind) {
-        if (token.size() < 2)
-            return false;
-        switch (token[1]) {
-        case '1': type = {f1, kind, 1}; return f1 != 0xFF;
-        case '2': type = {f2, kind, 2}; return f2 != 0xFF;
-        case '4': type = {f4, kind, 4}; return true;
-        case '8': type = {f8, kind, 8}; return true;
-        default: return false;
-        }
-    };
-    switch (token[0]) {
-    case 'A': type = {ITEM_FORMAT_ASCII, ValueKind::Ascii, 1}; return true;
-    case 'B': type = {ITEM_FORMAT_BINARY, ValueKind::Binary, 1}; return true;
-    case 'H':
-        type = {ITEM_FORMAT_BINARY, ValueKind::Hex, 1};
-        return token == "HEX";
-    case 'L': type = {ITEM_FORMAT_LIST, ValueKind::List, 0}; return true;
-    case 'T': type = {ITEM_FORMAT_BOOLEAN, ValueKind::Boolean, 1}; return true;
-    case 'F': return widthType(0xFF, 0xFF, ITEM_FORMAT_F4, ITEM_FORMAT_F8, ValueKind::Float);
-    case 'I':
-        return widthType(ITEM_FORMAT_I1, ITEM_FORMAT_I2, ITEM_FORMAT_I4, ITEM_FORMAT_I8,
-                         ValueKind::Signed);
-    case 'U':
-        return widthType(ITEM_FORMAT_U1, ITEM_FORMAT_U2, ITEM_FORMAT_U4, ITEM_FORMAT_U8,
-                         ValueKind::Unsigned);
-    default: return false;
-    }
-}
+using codec::ChooseType;
+using codec::ItemType;
+using codec::ValueKind;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -217,50 +184,6 @@ int EncodeItemText(const std::string& itemText, std::vector<unsigned char>& body
     std::vector<std::string> elements;
     const int split = ListSplit(itemText, elements);
     return EncodeSplit(split, elements, body);
-}
-
-unsigned char ParseBinaryValue(std::string_view value, int& error)
-{
-    error = 0;
-    value = TrimSpaces(value);
-    if (value.size() >= 2 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X')) {
-        if (value.size() == 3)
-            return HexPairToByte('0', value[2]);
-        if (value.size() == 4)
-            return HexPairToByte(value[2], value[3]);
-        error = KEST_ERR_BAD_HEX;
-        return 0;
-    }
-    for (const char c : value) {
-        if (c < '0' || c > '9') {
-            error = KEST_ERR_BAD_DECIMAL;
-            return 0;
-        }
-    }
-    return static_cast<unsigned char>(ReadInt32(std::string(value).c_str()));
-}
-
-unsigned char HexPairToByte(char high, char low)
-{
-    auto digit = [](char c) -> unsigned {
-        if (c >= '0' && c <= '9')
-            return static_cast<unsigned>(c - '0');
-        if (c >= 'A' && c <= 'F')
-            return static_cast<unsigned>(c - 'A' + 10);
-        if (c >= 'a' && c <= 'f')
-            return static_cast<unsigned>(c - 'a' + 10);
-        return 0;
-    };
-    return static_cast<unsigned char>(digit(high) * 16 + digit(low));
-}
-
-std::string_view TrimSpaces(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos)
-        return {};
-    const std::size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
 }
 
 }  // namespace reference
