@@ -1,8 +1,9 @@
 // The list text, the SML converter and the item codec against the reference
 // kept in reference/ (the implementation their fast paths replaced): for
 // every input, valid or not, both must give the same bytes, texts, result
-// codes and debugger output. Append, combine and element lookup were not
-// replaced; they are held against the reference's quoting and split.
+// codes and debugger output. Append and element lookup were not replaced:
+// an append is held against the reference's join, and each element a lookup
+// picks against the reference's split.
 //
 // The input is read as list text and item list text (split, quoting, join,
 // append, combine, element lookup, in Common and in the wrapper layer; SML
@@ -28,8 +29,8 @@
 #include "common/ListElementLookup.h"
 #include "common/ListJoin.h"
 #include "common/ListQuoting.h"
-#include "common/QuotedMeasure.h"
 #include "common/ListSplitter.h"
+#include "common/QuotedMeasure.h"
 #include "common/SmlConverter.h"
 #include "common/wrapper/CommonWrapper.h"
 #include "kest/codec/ItemCodec.h"

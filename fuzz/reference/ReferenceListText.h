@@ -6,9 +6,9 @@
 // them. The differential fuzz target holds the current code against these.
 // What the fast code did not replace is not kept here: the character
 // classes, the backslash sequences, the error codes and the quoting flags
-// come from Common itself, and append, combine and element lookup are
-// checked through Common's own. Test code only: nothing that ships is built
-// from it.
+// come from Common itself, and Common's own append, combine and element
+// lookup are checked against this join and split. Test code only: nothing
+// that ships is built from it.
 
 #include <cstddef>
 #include <cstdint>
