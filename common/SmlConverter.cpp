@@ -161,12 +161,14 @@ bool SmlWriter::ValueItem(std::string_view name, ListReader& reader, std::string
 // ten (SmlValueText).
 void SmlWriter::AppendValue(std::string_view name, std::string_view value)
 {
+    // Most values stand as they are: only a negative U4 or U8 value and a
+    // long F4 or F8 value are looked at.
     std::size_t length = 0;
     char shown[kSmlValueRoom];
-    if (name.size() == 2 && value.size() > 1) {
-        if (name[0] == 'U' && (name[1] == '4' || name[1] == '8'))
+    if (name.size() == 2 && (name[1] == '4' || name[1] == '8')) {
+        if (name[0] == 'U' && value.size() > 1 && value.front() == '-')
             length = UnsignedValueText(value, name[1] == '4' ? 32 : 64, shown);
-        else if (name[0] == 'F' && (name[1] == '4' || name[1] == '8'))
+        else if (name[0] == 'F' && value.size() > 16)
             length = ShortFloatText(value, name[1] == '4', shown);
     }
     m_out.Append(length == 0 ? value : std::string_view(shown, length));
