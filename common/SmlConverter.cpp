@@ -3,6 +3,7 @@
 #include "common/BufferWriter.h"
 #include "common/ListReader.h"
 #include "common/SmlValueText.h"
+#include "common/ZeroBytes.h"
 
 #include <charconv>
 #include <cstring>
@@ -55,7 +56,6 @@ private:
     bool ValueItem(std::string_view name, ListReader& reader, std::string_view text);
     void AppendValue(std::string_view name, std::string_view value);
     bool TextItem(std::string_view name, ListReader& reader, bool received);
-    void AppendBytes(std::string_view bytes);
     bool HexItem(ListReader& reader);
     bool ListItem(ListReader& reader, std::string_view text, int depth,
                   std::vector<ListError>& malformed);
@@ -197,20 +197,9 @@ bool SmlWriter::TextItem(std::string_view name, ListReader& reader, bool receive
     m_out.Put('[');
     AppendCount(value.size());
     m_out.Append("] ");
-    AppendBytes(value);
+    AppendZerosEscaped(value, "\\0", m_out);
     m_out.Append(" >");
     return true;
-}
-
-void SmlWriter::AppendBytes(std::string_view bytes)
-{
-    for (std::size_t zero = bytes.find('\0'); zero != std::string_view::npos;
-         zero = bytes.find('\0')) {
-        m_out.Append(bytes.substr(0, zero));
-        m_out.Append("\\0");
-        bytes.remove_prefix(zero + 1);
-    }
-    m_out.Append(bytes);
 }
 
 // Hex digits shown in pairs; a last single digit is dropped.

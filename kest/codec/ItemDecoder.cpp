@@ -8,6 +8,7 @@
 
 #include "common/BufferWriter.h"
 #include "common/QuotedMeasure.h"
+#include "common/ZeroBytes.h"
 #include "kest/codec/ItemCodes.h"
 #include "kest/codec/ItemHeader.h"
 #include "kest/codec/NumberText.h"
@@ -160,14 +161,7 @@ void AppendWithZeros(std::string_view value, int flags, TextWriter& out)
 {
     std::string escaped;
     common::ConvertElement(value, flags | common::ELEM_DONT_USE_BRACES, escaped);
-    std::string_view rest = escaped;
-    for (std::size_t zero = rest.find('\0'); zero != std::string_view::npos;
-         zero = rest.find('\0')) {
-        out.Append(rest.substr(0, zero));
-        out.Append("\\000");
-        rest.remove_prefix(zero + 1);
-    }
-    out.Append(rest);
+    common::AppendZerosEscaped(escaped, "\\000", out);
 }
 
 // ASCII and JIS-8 items: the bytes as one list element.

@@ -52,3 +52,23 @@ std::optional<RawFrame> RawPeer::TakeFrame()
     m_buffer.erase(m_buffer.begin(), m_buffer.begin() + 4 + static_cast<long>(length));
     return frame;
 }
+
+std::optional<RawFrame> RawPeer::NextFrame(const Pump& pump, std::chrono::milliseconds longest)
+{
+    const auto deadline = std::chrono::steady_clock::now() + longest;
+    for (;;) {
+        if (std::optional<RawFrame> frame = TakeFrame())
+            return frame;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return std::nullopt;
+        pump();
+    }
+}
+
+bool RawPeer::Select(const Pump& pump, std::chrono::milliseconds longest)
+{
+    if (!Send(0xFFFF, 0, 0, false, 1, 1, {}))
+        return false;
+    const std::optional<RawFrame> frame = NextFrame(pump, longest);
+    return frame && frame->SType() == 2;
+}

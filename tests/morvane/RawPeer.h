@@ -5,7 +5,9 @@
 // Reads never block, so that a test whose thread runs an event loop can wait
 // with the loop running. One thread.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,6 +41,14 @@ public:
 
     // The next frame when one has come whole, else none.
     std::optional<RawFrame> TakeFrame();
+
+    // What runs while a test waits for a frame: its event loop, or a short
+    // sleep.
+    using Pump = std::function<void()>;
+    // The next frame, waiting at most `longest`; none when none came.
+    std::optional<RawFrame> NextFrame(const Pump& pump, std::chrono::milliseconds longest);
+    // Sends Select.req and waits for Select.rsp: true when it came.
+    bool Select(const Pump& pump, std::chrono::milliseconds longest);
 
 private:
     int m_fd;

@@ -314,12 +314,7 @@ TEST(Loopback, ReceivedValuesAreShownAsTheyCame)
     simulator.Command(ID_COMM_ENABLE);
     RawPeer peer(port);
     ASSERT_TRUE(peer.Connected());
-    ASSERT_TRUE(peer.Send(0xFFFF, 0, 0, false, 1, 1, {}));  // Select.req
-    std::optional<RawFrame> frame;
-    for (const auto deadline = Clock::now() + kGenerous; !frame && Clock::now() < deadline;
-         frame = peer.TakeFrame())
-        std::this_thread::sleep_for(1ms);
-    ASSERT_TRUE(frame && frame->SType() == 2) << "no Select.rsp";
+    ASSERT_TRUE(peer.Select([] { std::this_thread::sleep_for(1ms); }, kGenerous));
     ASSERT_TRUE(peer.Send(0, 6, 11, false, 0, 2, ReceivedValuesBody()));
     ASSERT_TRUE(simulator.traffic.WaitForCount("R S6F11", 1));
 

@@ -26,10 +26,7 @@ constexpr int kGenerousMs = 30000;
 // The next frame, waiting with the event loop running.
 std::optional<RawFrame> NextFrame(RawPeer& peer)
 {
-    std::optional<RawFrame> frame;
-    const bool came =
-        QTest::qWaitFor([&] { return (frame = peer.TakeFrame()).has_value(); }, kGenerousMs);
-    return came ? frame : std::nullopt;
+    return peer.NextFrame([] { QTest::qWait(1); }, std::chrono::milliseconds(kGenerousMs));
 }
 
 TEST(IllegalMessage, IsAnsweredWithS9AndLeavesNoTraceWhileTheProgramGoesOn)
@@ -43,10 +40,8 @@ TEST(IllegalMessage, IsAnsweredWithS9AndLeavesNoTraceWhileTheProgramGoesOn)
 
     RawPeer peer(port);
     ASSERT_TRUE(peer.Connected());
-    ASSERT_TRUE(peer.Send(0xFFFF, 0, 0, false, 1, 1, {}));  // Select.req
-    std::optional<RawFrame> frame = NextFrame(peer);
-    ASSERT_TRUE(frame);
-    ASSERT_EQ(frame->SType(), 2) << "no Select.rsp";
+    ASSERT_TRUE(peer.Select([] { QTest::qWait(1); }, std::chrono::milliseconds(kGenerousMs)));
+    std::optional<RawFrame> frame;
 
     struct Case
     {

@@ -17,7 +17,6 @@
 #include <QScrollBar>
 #include <gtest/gtest.h>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 #include "FreePort.h"
@@ -236,9 +235,7 @@ TEST_F(MainWindowDisplay, ReceivedValuesAsTheyCame)
     m_frame->OnCommand(ID_COMM_ENABLE);
     RawPeer peer(port);
     ASSERT_TRUE(peer.Connected());
-    ASSERT_TRUE(peer.Send(0xFFFF, 0, 0, false, 1, 1, {}));  // Select.req
-    std::optional<RawFrame> frame;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (frame = peer.TakeFrame()).has_value(); }, kWaitMs));
+    ASSERT_TRUE(peer.Select([] { QTest::qWait(1); }, std::chrono::milliseconds(kWaitMs)));
     ASSERT_TRUE(peer.Send(0, 6, 11, false, 0, 2, ReceivedValuesBody()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_frame->HistoryView()->model()->rowCount() == 1; },
                                 kWaitMs));

@@ -9,8 +9,6 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "AnsweringSimulator.h"
 #include "FreePort.h"
 #include "RawPeer.h"
@@ -57,11 +55,7 @@ TEST(ReceivedValues, LogHistoryAndTooltipShowThemAsTheyCame)
 
     RawPeer peer(port);
     ASSERT_TRUE(peer.Connected());
-    ASSERT_TRUE(peer.Send(0xFFFF, 0, 0, false, 1, 1, {}));  // Select.req
-    std::optional<RawFrame> frame;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (frame = peer.TakeFrame()).has_value(); },
-                                kGenerousMs));
-    ASSERT_EQ(frame->SType(), 2) << "no Select.rsp";
+    ASSERT_TRUE(peer.Select([] { QTest::qWait(1); }, std::chrono::milliseconds(kGenerousMs)));
     ASSERT_TRUE(peer.Send(0, 6, 11, false, 0, 2, ReceivedValuesBody()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return history->rowCount() >= 1; }, kGenerousMs));
 
