@@ -9,38 +9,22 @@
 #include <optional>
 #include <vector>
 
-#include "AnsweringSimulator.h"
-#include "FreePort.h"
-#include "RawPeer.h"
+#include "RawPeerWindow.h"
 #include "morvane/app/CMorvaneDoc.h"
-#include "morvane/app/MorvaneIds.h"
 #include "morvane/ui/CLogEditView.h"
 #include "morvane/ui/CMainFrame.h"
-#include "morvane/ui/CMorvaneApp.h"
 #include "morvane/ui/CRecvSendHistoryView.h"
 
 namespace {
 
-constexpr int kGenerousMs = 30000;
-
-// The next frame, waiting with the event loop running.
-std::optional<RawFrame> NextFrame(RawPeer& peer)
+class IllegalMessage : public RawPeerWindow
 {
-    return peer.NextFrame([] { QTest::qWait(1); }, std::chrono::milliseconds(kGenerousMs));
-}
+};
 
-TEST(IllegalMessage, IsAnsweredWithS9AndLeavesNoTraceWhileTheProgramGoesOn)
+TEST_F(IllegalMessage, IsAnsweredWithS9AndLeavesNoTraceWhileTheProgramGoesOn)
 {
-    const int port = FreePort();
-    ASSERT_NE(port, 0);
-    CMorvaneApp app;
-    ASSERT_TRUE(SetUpAnsweringSimulator(app, port));
-    app.MainFrame()->OnCommand(ID_COMM_ENABLE);
-    const QAbstractItemModel* history = app.MainFrame()->HistoryView()->model();
-
-    RawPeer peer(port);
-    ASSERT_TRUE(peer.Connected());
-    ASSERT_TRUE(peer.Select([] { QTest::qWait(1); }, std::chrono::milliseconds(kGenerousMs)));
+    const QAbstractItemModel* history = History();
+    RawPeer& peer = *m_peer;
     std::optional<RawFrame> frame;
 
     struct Case
@@ -59,7 +43,7 @@ TEST(IllegalMessage, IsAnsweredWithS9AndLeavesNoTraceWhileTheProgramGoesOn)
         SCOPED_TRACE(c.what);
         ++systemBytes;
         ASSERT_TRUE(peer.Send(c.session, 1, 1, true, 0, systemBytes, c.body));
-        frame = NextFrame(peer);
+        frame = NextFrame();
         ASSERT_TRUE(frame);
         EXPECT_EQ(frame->Stream(), 9);
         EXPECT_EQ(frame->Function(), c.s9Function);
@@ -74,7 +58,7 @@ TEST(IllegalMessage, IsAnsweredWithS9AndLeavesNoTraceWhileTheProgramGoesOn)
     // Still running: a legal S1F1 is answered, and it is the first message
     // in the history.
     ASSERT_TRUE(peer.Send(0, 1, 1, true, 0, 200, {}));
-    frame = NextFrame(peer);
+    frame = NextFrame();
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->Stream(), 1);
     EXPECT_EQ(frame->Function(), 2);
@@ -84,7 +68,7 @@ TEST(IllegalMessage, IsAnsweredWithS9AndLeavesNoTraceWhileTheProgramGoesOn)
     ASSERT_EQ(history->rowCount(), 2);
     EXPECT_EQ(history->index(0, 2).data().toString(), QStringLiteral("recv:S1F1"));
     EXPECT_EQ(history->index(1, 2).data().toString(), QStringLiteral("On Line Data"));
-    EXPECT_EQ(app.MainFrame()->LogView()->toPlainText().count(QStringLiteral("  S1F1  R")), 1);
+    EXPECT_EQ(m_app.MainFrame()->LogView()->toPlainText().count(QStringLiteral("  S1F1  R")), 1);
 }
 
 }  // namespace

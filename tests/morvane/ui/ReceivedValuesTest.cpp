@@ -9,19 +9,13 @@
 #include <QToolTip>
 #include <gtest/gtest.h>
 
-#include "AnsweringSimulator.h"
-#include "FreePort.h"
-#include "RawPeer.h"
+#include "RawPeerWindow.h"
 #include "ReceivedValues.h"
-#include "morvane/app/MorvaneIds.h"
 #include "morvane/ui/CLogEditView.h"
 #include "morvane/ui/CMainFrame.h"
-#include "morvane/ui/CMorvaneApp.h"
 #include "morvane/ui/CRecvSendHistoryView.h"
 
 namespace {
-
-constexpr int kGenerousMs = 30000;
 
 // The tooltip shown for the cell, once it is up.
 QString ToolTipOf(QAbstractItemView* view, const QModelIndex& index)
@@ -44,18 +38,14 @@ QString ToolTipOf(QAbstractItemView* view, const QModelIndex& index)
     return text;
 }
 
-TEST(ReceivedValues, LogHistoryAndTooltipShowThemAsTheyCame)
+class ReceivedValuesWindow : public RawPeerWindow
 {
-    const int port = FreePort();
-    ASSERT_NE(port, 0);
-    CMorvaneApp app;
-    ASSERT_TRUE(SetUpAnsweringSimulator(app, port));
-    app.MainFrame()->OnCommand(ID_COMM_ENABLE);
-    const QAbstractItemModel* history = app.MainFrame()->HistoryView()->model();
+};
 
-    RawPeer peer(port);
-    ASSERT_TRUE(peer.Connected());
-    ASSERT_TRUE(peer.Select([] { QTest::qWait(1); }, std::chrono::milliseconds(kGenerousMs)));
+TEST_F(ReceivedValuesWindow, LogHistoryAndTooltipShowThemAsTheyCame)
+{
+    const QAbstractItemModel* history = History();
+    RawPeer& peer = *m_peer;
     ASSERT_TRUE(peer.Send(0, 6, 11, false, 0, 2, ReceivedValuesBody()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return history->rowCount() >= 1; }, kGenerousMs));
 
@@ -66,8 +56,8 @@ TEST(ReceivedValues, LogHistoryAndTooltipShowThemAsTheyCame)
     const QModelIndex cell = history->index(0, 4);
     EXPECT_EQ(cell.data().toString(), shown);
     EXPECT_EQ(cell.data(Qt::ToolTipRole).toString(), shown);
-    const QString tip = ToolTipOf(app.MainFrame()->HistoryView(), cell);
-    const QString log = app.MainFrame()->LogView()->toPlainText();
+    const QString tip = ToolTipOf(m_app.MainFrame()->HistoryView(), cell);
+    const QString log = m_app.MainFrame()->LogView()->toPlainText();
     EXPECT_TRUE(log.contains(QStringLiteral("  S6F11  R\n") + shown + QStringLiteral("\n.")))
         << log.toStdString();
     for (const ReceivedValue& value : ReceivedValues()) {
