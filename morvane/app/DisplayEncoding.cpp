@@ -1,6 +1,24 @@
 #include "morvane/app/DisplayEncoding.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
+
+// The first byte at or after `at` that is not ASCII, eight bytes at a time:
+// a log entry of megabytes is mostly ASCII.
+std::size_t SkipAscii(std::string_view bytes, std::size_t at)
+{
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    for (uint64_t word = 0; bytes.size() - at >= sizeof word; at += sizeof word) {
+        std::memcpy(&word, bytes.data() + at, sizeof word);
+        if ((word & kHighBits) != 0)
+            break;
+    }
+    while (at < bytes.size() && static_cast<unsigned char>(bytes[at]) < 0x80)
+        ++at;
+    return at;
+}
 
 bool IsContinuation(unsigned char c)
 {
@@ -45,11 +63,7 @@ std::size_t SequenceLength(std::string_view bytes, std::size_t at)
 
 bool IsUtf8(std::string_view bytes)
 {
-    for (std::size_t at = 0; at < bytes.size();) {
-        if (static_cast<unsigned char>(bytes[at]) < 0x80) {
-            ++at;
-            continue;
-        }
+    for (std::size_t at = SkipAscii(bytes, 0); at < bytes.size(); at = SkipAscii(bytes, at)) {
         const std::size_t length = SequenceLength(bytes, at);
         if (length == 0)
             return false;

@@ -30,6 +30,10 @@ TEST(DisplayEncoding, WellFormedUtf8)
         {"\xE4\xBD", false},                          // cut short
         {"\xE4\x41\xA0", false},
         {"\x80", false},
+        // past a run of ASCII longer than a word
+        {"0123456789abcdefg\xE4\xBD\xA0 0123456789abcdefg", true},
+        {"0123456789abcdefg\xC4\xE3 0123456789", false},
+        {"0123456789abcdefghijklmnopqrstu\xE4\xBD", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsUtf8(c.bytes), c.utf8) << testing::PrintToString(c.bytes);
