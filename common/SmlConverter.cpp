@@ -2,6 +2,8 @@
 
 #include "common/BufferWriter.h"
 #include "common/ListReader.h"
+#include "common/SmlValueText.h"
+#include "common/ZeroBytes.h"
 
 #include <charconv>
 #include <cstring>
@@ -52,7 +54,8 @@ public:
 private:
     bool ConvertItem(std::string_view text, int depth, std::vector<ListError>& malformed);
     bool ValueItem(std::string_view name, ListReader& reader, std::string_view text);
-    bool AsciiItem(ListReader& reader);
+    void AppendValue(std::string_view name, std::string_view value);
+    bool TextItem(std::string_view name, ListReader& reader, bool received);
     bool HexItem(ListReader& reader);
     bool ListItem(ListReader& reader, std::string_view text, int depth,
                   std::vector<ListError>& malformed);
@@ -104,8 +107,11 @@ bool SmlWriter::ConvertItem(std::string_view text, int depth, std::vector<ListEr
     bool shown = false;
     if (reader.Next() && !reader.Text().empty()) {
         const std::string_view token = reader.Text();
+        // Received item text writes its tokens with a count: "A:5".
+        const bool received = token.find(':') != std::string_view::npos;
         switch (token[0]) {
-        case 'A': shown = AsciiItem(reader); break;
+        case 'A': shown = TextItem("A", reader, received); break;
+        case 'J': shown = TextItem("J", reader, received); break;
         case 'B': shown = ValueItem("B", reader, text); break;
         case 'F': case 'I': case 'U': {
             // The name outlives the token's view.
@@ -142,12 +148,30 @@ bool SmlWriter::ValueItem(std::string_view name, ListReader& reader, std::string
     std::size_t count = 0;
     while (reader.Next()) {
         m_out.Put(' ');
-        m_out.Append(reader.Text());
+        AppendValue(name, reader.Text());
         ++count;
     }
     CloseCount(room, count);
     m_out.Append(" >");
     return true;
+}
+
+// A value as the split gives it, but U4 and U8 values as the unsigned
+// values they are, and F4 and F8 values without a digit for every power of
+// ten (SmlValueText).
+void SmlWriter::AppendValue(std::string_view name, std::string_view value)
+{
+    // Most values stand as they are: only a negative U4 or U8 value and a
+    // long F4 or F8 value are looked at.
+    std::size_t length = 0;
+    char shown[kSmlValueRoom];
+    if (name.size() == 2 && (name[1] == '4' || name[1] == '8')) {
+        if (name[0] == 'U' && value.size() > 1 && value.front() == '-')
+            length = UnsignedValueText(value, name[1] == '4' ? 32 : 64, shown);
+        else if (name[0] == 'F' && value.size() > 16)
+            length = ShortFloatText(value, name[1] == '4', shown);
+    }
+    m_out.Append(length == 0 ? value : std::string_view(shown, length));
 }
 
 void SmlWriter::AppendCount(std::size_t count)
@@ -157,17 +181,23 @@ void SmlWriter::AppendCount(std::size_t count)
     m_out.Append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
-bool SmlWriter::AsciiItem(ListReader& reader)
+// "<A[n] text >" (or J): received item text carries every byte of the
+// item, zero bytes as backslash sequences, and a zero byte shows as "\0";
+// the encoder reads item list text up to its first zero byte, and that much
+// is shown.
+bool SmlWriter::TextItem(std::string_view name, ListReader& reader, bool received)
 {
+    m_out.Put('<');
+    m_out.Append(name);
     if (!reader.Next()) {
-        m_out.Append("<A[0] >");
+        m_out.Append("[0] >");
         return true;
     }
-    const std::string_view value = reader.Text();
-    m_out.Append("<A[");
+    const std::string_view value = received ? reader.Decoded() : reader.Text();
+    m_out.Put('[');
     AppendCount(value.size());
     m_out.Append("] ");
-    m_out.Append(value);
+    AppendZerosEscaped(value, "\\0", m_out);
     m_out.Append(" >");
     return true;
 }

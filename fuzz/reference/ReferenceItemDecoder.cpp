@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "common/ListQuoting.h"
 #include "kest/codec/ItemCodes.h"
 #include "kest/codec/ItemHeader.h"
 #include "kest/codec/NumberText.h"
@@ -35,6 +36,20 @@ void AppendElement(std::string& list, bool first, const std::string& element)
     if (!first)
         list.push_back(' ');
     list += ListJoin(1, &pointer);
+}
+
+// A text value as one element: one holding a zero byte in the backslash
+// form, each zero byte written "\000".
+void AppendTextElement(std::string& list, const std::string& element)
+{
+    if (element.find('\0') == std::string::npos) {
+        AppendElement(list, true, element);
+        return;
+    }
+    std::string quoted;
+    ConvertElement(element, ScanElement(element) | common::ELEM_DONT_USE_BRACES, quoted);
+    for (const char c : quoted)
+        list += c == '\0' ? std::string("\\000") : std::string(1, c);
 }
 
 std::string Token(const char* type, std::size_t count)
@@ -117,15 +132,11 @@ bool LeafText(unsigned char format, const unsigned char* data, std::size_t lengt
         for (std::size_t i = 0; i < length; ++i)
             text.append(data[i] != 0 ? " 1" : " 0");
         return true;
-    case ITEM_FORMAT_ASCII: {
-        text = Token("A", length);
-        const void* zero = std::memchr(data, 0, length);
-        const std::size_t n =
-            zero == nullptr ? length : static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - data);
-        AppendElement(text, true, std::string(reinterpret_cast<const char*>(data), n));
-        return true;
-    }
+    case ITEM_FORMAT_ASCII:
     case ITEM_FORMAT_JIS8:
+        text = Token(format == ITEM_FORMAT_ASCII ? "A" : "J", length);
+        AppendTextElement(text, std::string(reinterpret_cast<const char*>(data), length));
+        return true;
     case ITEM_FORMAT_CHAR2:
         text.clear();
         return true;

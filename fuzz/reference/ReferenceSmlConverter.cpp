@@ -3,6 +3,7 @@
 
 #include "reference/ReferenceSmlConverter.h"
 
+#include "common/SmlValueText.h"
 #include "common/wrapper/CommonWrapper.h"
 #include "reference/ReferenceListText.h"
 
@@ -23,18 +24,36 @@ std::string ValueItem(std::string_view name, const Elements& elements)
     sml += "[" + Int64ToString(static_cast<int64_t>(elements.size() - 1)) + "]";
     for (std::size_t i = 1; i < elements.size(); ++i) {
         sml.push_back(' ');
-        sml += elements[i];
+        char shown[common::kSmlValueRoom];
+        std::size_t length = 0;
+        if (name == "U4" || name == "U8")
+            length = common::UnsignedValueText(elements[i], name == "U4" ? 32 : 64, shown);
+        else if (name == "F4" || name == "F8")
+            length = common::ShortFloatText(elements[i], name == "F4", shown);
+        sml += length == 0 ? elements[i] : std::string(shown, length);
     }
     sml += " >";
     return sml;
 }
 
-std::string AsciiItem(const Elements& elements)
+// Received item text ("A:3 ...") shows every byte of its value, a zero byte
+// as "\0"; item list text the value up to its first zero byte.
+std::string TextItem(const char* name, const std::string& text, const Elements& elements)
 {
     if (elements.size() < 2)
-        return "<A[0] >";
-    const std::string& text = elements[1];
-    return "<A[" + Int64ToString(static_cast<int64_t>(text.size())) + "] " + text + " >";
+        return std::string("<") + name + "[0] >";
+    std::string value = elements[1];
+    if (elements[0].find(':') != std::string::npos) {
+        SplitElements decoded;
+        SplitList(std::string_view(text).substr(0, text.find('\0')), decoded);
+        value.clear();
+        for (const char c : decoded.Decoded(1))
+            value += c == '\0' ? std::string("\\0") : std::string(1, c);
+        return std::string("<") + name + "[" +
+               Int64ToString(static_cast<int64_t>(decoded.Decoded(1).size())) + "] " + value + " >";
+    }
+    return std::string("<") + name + "[" + Int64ToString(static_cast<int64_t>(value.size())) +
+           "] " + value + " >";
 }
 
 // Hex digits shown in pairs; a last single digit is dropped.
@@ -81,7 +100,8 @@ std::string ConvertItem(const std::string& indent, const std::string& text, int 
     if (token.empty())
         return {};
     switch (token[0]) {
-    case 'A': return AsciiItem(elements);
+    case 'A': return TextItem("A", text, elements);
+    case 'J': return TextItem("J", text, elements);
     case 'B': return ValueItem("B", elements);
     case 'F': case 'I': case 'U':
         return ValueItem(std::string_view(token).substr(0, 2), elements);

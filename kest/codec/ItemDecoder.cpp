@@ -8,6 +8,7 @@
 
 #include "common/BufferWriter.h"
 #include "common/QuotedMeasure.h"
+#include "common/ZeroBytes.h"
 #include "kest/codec/ItemCodes.h"
 #include "kest/codec/ItemHeader.h"
 #include "kest/codec/NumberText.h"
@@ -151,16 +152,30 @@ void AppendBoolean(const unsigned char* data, std::size_t length, TextWriter& ou
     }
 }
 
-// The bytes up to the first zero byte, as one list element.
-void AppendAscii(const unsigned char* data, std::size_t length, TextWriter& out)
+// A value holding a zero byte, as one list element: in the backslash form,
+// each zero byte written "\000", so that the list text carries every byte
+// and still holds no zero byte of its own (it crosses C strings on its way
+// to the callers). A reader that takes elements as C strings sees the value
+// up to its first zero byte.
+void AppendWithZeros(std::string_view value, int flags, TextWriter& out)
 {
-    AppendToken(out, "A", length);
-    const void* zero = std::memchr(data, 0, length);
-    const std::size_t n =
-        zero == nullptr ? length : static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - data);
-    const std::string_view text(reinterpret_cast<const char*>(data), n);
+    const int backslashes = flags | common::ELEM_DONT_USE_BRACES;
+    std::string escaped(common::QuotedSize(value, backslashes), '\0');
+    common::WriteQuoted(value, backslashes, escaped.data());
+    common::AppendZerosEscaped(escaped, "\\000", out);
+}
+
+// ASCII and JIS-8 items: the bytes as one list element.
+void AppendText(std::string_view type, const unsigned char* data, std::size_t length,
+                TextWriter& out)
+{
+    AppendToken(out, type, length);
+    const std::string_view text(reinterpret_cast<const char*>(data), length);
     const common::QuotedMeasure quoted = common::MeasureQuoted(text);
-    common::WriteMeasured(text, quoted, out.Take(quoted.size));
+    if (quoted.zero) [[unlikely]]
+        AppendWithZeros(text, quoted.flags, out);
+    else
+        common::WriteMeasured(text, quoted, out.Take(quoted.size));
 }
 
 // Appends the text of an item that is not a list; false for a format code
@@ -171,8 +186,8 @@ bool AppendLeaf(unsigned char format, const unsigned char* data, std::size_t len
     switch (format) {
     case ITEM_FORMAT_BINARY: AppendBinary(data, length, out); return true;
     case ITEM_FORMAT_BOOLEAN: AppendBoolean(data, length, out); return true;
-    case ITEM_FORMAT_ASCII: AppendAscii(data, length, out); return true;
-    case ITEM_FORMAT_JIS8:
+    case ITEM_FORMAT_ASCII: AppendText("A", data, length, out); return true;
+    case ITEM_FORMAT_JIS8: AppendText("J", data, length, out); return true;
     case ITEM_FORMAT_CHAR2: return true;
     default:
         if (const NumberFormat* number = FindNumberFormat(format)) {

@@ -7,13 +7,17 @@
 //   L:n    each child's text as one list element ('L:2 {U1:2 5 6 } {A:0 {}}')
 //   B:n    0xHH per byte, one blank between, none after the last ('B:0 ')
 //   TF:n   " 1" or " 0" per byte ('TF:2  1 0')
-//   A:n    the bytes up to the first zero byte, as one list element
+//   A:n    the bytes as one list element; a value holding a zero byte is
+//          written with backslash escapes, each zero byte as \000, so the
+//          text holds no zero byte (read as a C string, such an element
+//          ends at its first zero byte)
+//   J:n    a JIS-8 item, as A
 //   I1 I2 I4 I8 U1 U2 U4 U8 :n   "%d " per value; U4 and U8 values are
 //                                read as signed ('U4:1 -1 ')
 //   F4 F8 :n                     "%f " per value, in the "C" locale
 // n counts children, bytes, or whole values (the bytes of an incomplete last
-// value are skipped). JIS-8 (0x44) and 2-byte character (0x48) items are
-// stepped over whole and give the empty text.
+// value are skipped). 2-byte character (0x48) items are stepped over whole
+// and give the empty text.
 //
 // A body is illegal when an item begins with fewer than 2 bytes left, has no
 // length bytes, runs past the end (a list needs at least one byte per

@@ -7,10 +7,10 @@
 // list texts of the children. The empty text (or one whose token is empty)
 // is no item at all. Tokens, decided by their first character (F, I and U
 // also by the second, H only as the whole token "HEX"):
-//   A ASCII (element 1 is the text)   B Binary (one byte value per element:
-//   decimal 0-255 kept to its low 8 bits, or 0xH / 0xHH)   HEX Binary
-//   (element 1 is hex digits, two per byte)   T Boolean ("1" is true)
-//   L List   I1 I2 I4 I8   U1 U2 U4 U8   F4 F8.
+//   A ASCII (element 1 is the text)   J JIS-8 (as A)   B Binary (one byte
+//   value per element: decimal 0-255 kept to its low 8 bits, or 0xH /
+//   0xHH)   HEX Binary (element 1 is hex digits, two per byte)   T Boolean
+//   ("1" is true)   L List   I1 I2 I4 I8   U1 U2 U4 U8   F4 F8.
 // Integers are read as ReadInt32 / ReadInt64 (NumberText.h) do: I1, I2, U1
 // and U2 keep the low 8 or 16 bits of the 32-bit reading, I4 and I8 clamp to
 // their range, U4 takes -2^31 .. 2^32-1 and U8 -2^63 .. 2^64-1 (negatives as

@@ -37,6 +37,8 @@ inline bool ChooseType(std::string_view token, ItemType& type)
     };
     switch (token[0]) {
     case 'A': type = {ITEM_FORMAT_ASCII, ValueKind::Ascii, 1}; return true;
+    // JIS-8 text, as received item text writes it.
+    case 'J': type = {ITEM_FORMAT_JIS8, ValueKind::Ascii, 1}; return true;
     case 'B': type = {ITEM_FORMAT_BINARY, ValueKind::Binary, 1}; return true;
     case 'H':
         type = {ITEM_FORMAT_BINARY, ValueKind::Hex, 1};

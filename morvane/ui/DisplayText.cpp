@@ -4,19 +4,17 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include "morvane/app/DisplayEncoding.h"
+
 namespace {
 
 constexpr const char* kGbk = "GBK";
 
-// The text shown for the bytes, and whether it was read as GBK.
-QString Decode(std::string_view bytes, bool* readAsGbk)
+// The text shown for bytes that are not UTF-8, and whether it was read as
+// GBK.
+QString DecodeNotUtf8(std::string_view bytes, bool* readAsGbk)
 {
-    *readAsGbk = false;
     const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(view);
-    if (!utf8.hasError())
-        return text;
     // Qt's GBK codec comes from ICU; without it the UTF-8 reading with its
     // replacement characters is the best there is.
     QStringDecoder gbk(kGbk, QStringDecoder::Flag::Stateless);
@@ -26,6 +24,21 @@ QString Decode(std::string_view bytes, bool* readAsGbk)
             *readAsGbk = true;
             return gbkText;
         }
+    }
+    return QString::fromUtf8(view);
+}
+
+// The text shown for the bytes, each line in its own encoding
+// (EncodingRuns), and whether a line was read as GBK.
+QString Decode(std::string_view bytes, bool* readAsGbk)
+{
+    *readAsGbk = false;
+    QString text;
+    for (const EncodingRun& run : EncodingRuns(bytes)) {
+        if (run.utf8)
+            text += QString::fromUtf8(run.bytes.data(), static_cast<qsizetype>(run.bytes.size()));
+        else
+            text += DecodeNotUtf8(run.bytes, readAsGbk);
     }
     return text;
 }

@@ -5,8 +5,8 @@
 #include <string_view>
 
 // Texts are bytes in the core and in library files. They are shown as UTF-8;
-// bytes that are not valid UTF-8 are read as GBK, so that files written on a
-// Chinese Windows read correctly. Callable on any thread.
+// a line that is not valid UTF-8 is read as GBK, so that files written on a
+// Chinese Windows read correctly (EncodingRuns). Callable on any thread.
 QString DisplayText(std::string_view bytes);
 
 // What the user typed, as the core's bytes (UTF-8).

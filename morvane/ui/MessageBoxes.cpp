@@ -2,26 +2,8 @@
 
 #include <QMessageBox>
 #include <QPushButton>
-#include <QStringList>
-#include <string_view>
 
 #include "morvane/ui/DisplayText.h"
-
-namespace {
-
-QString DisplayLinesEach(std::string_view bytes)
-{
-    QStringList lines;
-    size_t start = 0;
-    for (size_t lf = bytes.find('\n'); lf != std::string_view::npos; lf = bytes.find('\n', start)) {
-        lines << DisplayText(bytes.substr(start, lf - start));
-        start = lf + 1;
-    }
-    lines << DisplayText(bytes.substr(start));
-    return lines.join(QLatin1Char('\n'));
-}
-
-}  // namespace
 
 void MorvaneMessageBox(QWidget* parent, const QString& text)
 {
@@ -33,12 +15,12 @@ void MorvaneMessageBox(QWidget* parent, const QString& text)
 
 void MorvaneMessageBox(QWidget* parent, const std::string& text)
 {
-    MorvaneMessageBox(parent, DisplayLinesEach(text));
+    MorvaneMessageBox(parent, DisplayText(text));
 }
 
 CSaveChoice MorvaneSaveQuestion(QWidget* parent, const std::string& text)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Morvane"), DisplayLinesEach(text),
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Morvane"), DisplayText(text),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
     box.button(QMessageBox::Yes)->setText(QString::fromUtf8("是(&Y)"));
     box.button(QMessageBox::No)->setText(QString::fromUtf8("否(&N)"));

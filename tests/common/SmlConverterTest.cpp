@@ -96,6 +96,62 @@ TEST(SmlDisplay, ItemsByTheirToken)
         EXPECT_EQ(Sml(c.item), c.sml) << c.item;
 }
 
+// The fixed text "%f" writes for the largest F8: 309 integer digits.
+std::string LargestF8Fixed()
+{
+    return "17976931348623157081452742373170435679807056752584499659891747680315726078002853876"
+           "05895586327668781715404589535143824642343213268894641827684675467035375169860499105"
+           "76551282076245490090389328944075868508455133942304583236903222948165808559332123348"
+           "274797826204144723168738177180919299881250404026184124858368.000000";
+}
+
+// Values as the item carries them: U4 and U8 unsigned, however the text
+// writes them; an A or J item of received text with every byte, a zero
+// byte shown as "\0"; F4 and F8 extremes in their shortest text.
+TEST(SmlDisplay, ValuesAsTheItemCarriesThem)
+{
+    struct Case {
+        std::string item;
+        std::string sml;
+    };
+    const std::vector<Case> cases = {
+        {"U4:2 -1 4294967295 ", "<U4[2] 4294967295 4294967295 >"},
+        {"U4:2 -2147483648 7 ", "<U4[2] 2147483648 7 >"},
+        {"U8:2 -1 -9223372036854775808 ", "<U8[2] 18446744073709551615 9223372036854775808 >"},
+        {"U4 -1", "<U4[1] 4294967295 >"},
+        // as the encoder reads it: clamped to -2^31 first
+        {"U4 -5000000000", "<U4[1] 2147483648 >"},
+        {"U8 -0", "<U8[1] 0 >"},
+        // not a number of the encoder's form, or not U4 / U8: as written
+        {"U4 -1x +5 -", "<U4[3] -1x +5 - >"},
+        {"I4:1 -1 ", "<I4[1] -1 >"},
+        {"U2 -1", "<U2[1] -1 >"},
+        {"A:7 ctl\\000nul", "<A[7] ctl\\0nul >"},
+        {"A:25 ctl\\000nul\\ and\\ 12\\ more\\ bytes", "<A[25] ctl\\0nul and 12 more bytes >"},
+        {"A:3 \\000\\0001", "<A[3] \\0\\01 >"},
+        // item list text: the encoder sends the text up to its first zero byte
+        {"A ctl\\000nul", "<A[3] ctl >"},
+        {"J:3 abc", "<J[3] abc >"},
+        {"J:0 {}", "<J[0]  >"},
+        {"J:4 a\\000bc", "<J[4] a\\0bc >"},
+        {"L:3 {U1:1 7 } {J:2 \xB1\xB2} {A:1 x}",
+         Lines({"<L[3] ", "\t<U1[1] 7 >", "\t<J[2] \xB1\xB2 >", "\t<A[1] x >", ">"})},
+        {"F4:2 340282346638528859811704183484516925440.000000 "
+         "-340282346638528859811704183484516925440.000000 ",
+         "<F4[2] 3.4028235e+38 -3.4028235e+38 >"},
+        {"F8:1 " + LargestF8Fixed() + " ", "<F8[1] 1.7976931348623157e+308 >"},
+        {"F8:2 10000000000000000.000000 -12345678901234567890.000000 ",
+         "<F8[2] 1e+16 -12345678901234567168 >"},
+        // up to 16 integer digits, and other texts, as written
+        {"F8:3 9999999999999998.000000 1234.567800 1e+300 ",
+         "<F8[3] 9999999999999998.000000 1234.567800 1e+300 >"},
+        {"F4:2 1.500000 16777216.000000 ", "<F4[2] 1.500000 16777216.000000 >"},
+        {"F4 00000000000000000001.5 12345678901234567x", "<F4[2] 00000000000000000001.5 12345678901234567x >"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Sml(c.item), c.sml) << c.item;
+}
+
 TEST(SmlDisplay, UnknownEmptyOrMalformedGiveTheEmptyText)
 {
     DebugCapture debug;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ListSplitter.h"
 #include "kest/codec/ItemCodes.h"
 #include "kest/codec/ItemDecoder.h"
 #include "kest/codec/ItemHeader.h"
@@ -59,7 +60,7 @@ const DecodeCase kCases[] = {
     // text, bytes, booleans
     {"42 00 03 61 62 63", "A:3 abc"},
     {"43 00 00 01 61", "A:1 a"},
-    {"41 03 61 00 62", "A:3 a"},
+    {"41 03 61 00 62", "A:3 a\\000b"},
     {"41 00", "A:0 {}"},
     {"41 0B 68 65 6C 6C 6F 20 77 6F 72 6C 64", "A:11 {hello world}"},
     {"41 03 61 7B 62", "A:3 a\\{b"},
@@ -73,10 +74,12 @@ const DecodeCase kCases[] = {
      "L:3 {A:3 \\}\\{\\\\} {A:6 {a b$;[}} {A:4 {\n\t\"]}}"},
     {"01 02 41 01 7B 01 01 41 02 61 5C", "L:2 {A:1 \\{} {L:1 {A:2 a\\\\}}"},
     {"01 01 01 01 41 03 7B 7D 7D", "L:1 {L:1 {A:3 \\{\\}\\}}}"},
-    // JIS-8 and 2-byte character items are stepped over whole
-    {"01 02 45 02 8A 8B A5 01 07", "L:2 {} {U1:1 7 }"},
+    // JIS-8 items as text, 2-byte character items stepped over whole
+    {"01 02 45 02 8A 8B A5 01 07", "L:2 {J:2 \x8A\x8B} {U1:1 7 }"},
+    {"01 02 45 03 61 20 62 A5 01 07", "L:2 {J:3 {a b}} {U1:1 7 }"},
     {"01 02 49 04 30 42 30 44 A5 01 07", "L:2 {} {U1:1 7 }"},
-    {"45 01 8A", ""},
+    {"45 01 8A", "J:1 \x8A"},
+    {"45 00", "J:0 {}"},
     {"01 01 45 03 8A", kIllegal},
     // formats that SEMI E5 does not define
     {"05 01 00", kIllegal},
@@ -96,6 +99,37 @@ TEST(ItemDecoder, TableOfBodiesGivesTextOrIllegal)
             EXPECT_FALSE(illegal) << c.bytes;
             EXPECT_EQ(text, c.text) << c.bytes;
         }
+    }
+}
+
+// A text item holding zero bytes keeps every byte: its element decodes to
+// the item's bytes (zero bytes written as backslash sequences, the list
+// text itself free of them), and reads as a C string up to the first one.
+TEST(ItemDecoder, ZeroBytesOfTextItemsAreKept)
+{
+    struct Case {
+        const char* bytes;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"41 07 63 74 6C 00 6E 75 6C", "A:7 ctl\\000nul"},
+        {"41 03 00 00 31", "A:3 \\000\\0001"},
+        {"41 06 7B 61 20 00 5C 7D", "A:6 \\{a\\ \\000\\\\\\}"},
+        {"41 04 09 00 3B 22", "A:4 \\t\\000\\;\\\""},
+        {"45 03 B1 00 B2", "J:3 \xB1\\000\xB2"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<unsigned char> body = HexBytes(c.bytes);
+        std::string text;
+        ASSERT_FALSE(DecodeMessageBody(body.data(), body.size(), text)) << c.bytes;
+        EXPECT_EQ(text, c.text) << c.bytes;
+        EXPECT_EQ(text.find('\0'), std::string::npos) << c.bytes;
+        common::SplitElements elements;
+        ASSERT_EQ(common::SplitList(text, elements), 0) << text;
+        ASSERT_EQ(elements.Count(), 2u) << text;
+        const std::string bytes(body.begin() + 2, body.end());
+        EXPECT_EQ(elements.Decoded(1), bytes) << text;
+        EXPECT_EQ(elements.Text(1), bytes.substr(0, bytes.find('\0'))) << text;
     }
 }
 
@@ -125,7 +159,7 @@ TEST(ItemDecoder, ConsumedCountCoversTheWholeItem)
     bool illegal = true;
     EXPECT_EQ(DecodeItemBinary(body.data(), body.size(), text, illegal), 11u);
     EXPECT_FALSE(illegal);
-    EXPECT_EQ(text, "L:2 {} {L:1 {U1:1 7 }}");
+    EXPECT_EQ(text, "L:2 {J:2 \x8A\x8B} {L:1 {U1:1 7 }}");
 }
 
 TEST(ItemDecoder, EveryStrictPrefixOfASingleItemIsIllegal)

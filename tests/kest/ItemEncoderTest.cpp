@@ -43,6 +43,10 @@ const EncodeCase kCases[] = {
     {"A {hello world}", "41 0B 68 65 6C 6C 6F 20 77 6F 72 6C 64", 0},
     {"A x y", "41 01 78", 0},
     {"ASCII {a\"b}", "41 03 61 22 62", 0},
+    // JIS-8 text, as received item text writes it
+    {"J:3 abc", "45 03 61 62 63", 0},
+    {"J {}", "45 00", 0},
+    {"L:2 {J:3 {a b}} {A:1 c}", "01 02 45 03 61 20 62 41 01 63", 0},
     // integers, low bits for 1 and 2 bytes
     {"U1 1 2 3", "A5 03 01 02 03", 0},
     {"U1 256", "A5 01 00", 0},

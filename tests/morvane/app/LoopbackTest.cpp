@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,7 +18,12 @@
 #include <unistd.h>
 
 #include "FreePort.h"
+#include "RawPeer.h"
+#include "ReceivedValues.h"
 #include "WindowThread.h"
+#include "morvane/app/CHistoryRow.h"
+#include "morvane/app/CLogEntries.h"
+#include "morvane/app/ItemValueCheck.h"
 #include "morvane/app/CSxFyTreeCommands.h"
 #include "morvane/app/LOG_MSG_DATA.h"
 #include "morvane/app/MorvaneIds.h"
@@ -37,13 +43,23 @@ constexpr auto kGenerous = 30s;
 class TrafficView : public CDocumentView
 {
 public:
+    // The log entry and the history row's SML text of a received message.
+    struct Shown
+    {
+        std::string logEntry;
+        std::string historySml;
+    };
+
     void OnUpdate(CDocumentView*, long hint, const void* pointer) override
     {
         std::string line;
+        std::optional<Shown> shown;
         if (hint == HINT_RECV_MSG) {
             const auto* record = static_cast<const RECV_MSG_DATA*>(pointer);
             line = "R " + NumbersToSxFy(record->stream, record->function);
-            ++received;
+            // As the log and the history make their texts of it.
+            shown = Shown{*CLogEntries::EntryForHint(hint, pointer, "T"),
+                          CHistoryRow::ForHint(hint, pointer, "T")->sml};
         } else if (hint == HINT_SEND_MSG) {
             const auto* record = static_cast<const LOG_MSG_DATA*>(pointer);
             line = "S " + record->sxfy + " " + record->name;
@@ -53,6 +69,10 @@ public:
             return;
         }
         std::lock_guard guard(m_mutex);
+        if (shown) {
+            m_shown.push_back(std::move(*shown));
+            ++received;
+        }
         m_lines.push_back(line);
         m_added.notify_all();
     }
@@ -72,6 +92,11 @@ public:
         std::unique_lock lock(m_mutex);
         return m_added.wait_for(lock, kGenerous, [&] { return CountLocked(line) >= count; });
     }
+    std::vector<Shown> ShownReceived()
+    {
+        std::lock_guard guard(m_mutex);
+        return m_shown;
+    }
     std::atomic<int> received{0};
 
 private:
@@ -86,6 +111,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_added;
     std::vector<std::string> m_lines;
+    std::vector<Shown> m_shown;
 };
 
 // A Quenlet object as the active side, counting its selections.
@@ -276,6 +302,43 @@ TEST(Loopback, EnablingOnAPortInUseWritesTheCode)
         EXPECT_EQ(simulator.traffic.Lines(), std::vector<std::string>{"启用通讯错误：27020"});
     }
     ::close(holder);
+}
+
+// A raw peer's S6F11 of values that read differently as text: the log and
+// the history show each value as the item carries it.
+TEST(Loopback, ReceivedValuesAreShownAsTheyCame)
+{
+    const int port = FreePort();
+    ASSERT_NE(port, 0);
+    Simulator simulator(port);
+    simulator.Command(ID_COMM_ENABLE);
+    RawPeer peer(port);
+    ASSERT_TRUE(peer.Connected());
+    ASSERT_TRUE(peer.Select([] { std::this_thread::sleep_for(1ms); }, kGenerous));
+    ASSERT_TRUE(peer.Send(0, 6, 11, false, 0, 2, ReceivedValuesBody()));
+    ASSERT_TRUE(simulator.traffic.WaitForCount("R S6F11", 1));
+
+    const std::vector<TrafficView::Shown> shown = simulator.traffic.ShownReceived();
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string display = ReceivedValuesDisplay();
+    EXPECT_EQ(shown[0].logEntry, "T  S6F11  R\r\n" + display + "\r\n.");
+    EXPECT_EQ(shown[0].historySml, display);
+    // Each value on its line, for a readable failure.
+    for (const ReceivedValue& value : ReceivedValues()) {
+        SCOPED_TRACE(value.what);
+        EXPECT_NE(shown[0].historySml.find("\r\n\t" + value.line + "\r\n"), std::string::npos)
+            << shown[0].historySml;
+    }
+    // A U4 or U8 value read in the log can be typed back into the item
+    // value dialog.
+    for (const ReceivedValue& value : ReceivedValues()) {
+        const std::string type = value.line.substr(1, 2);
+        if (type != "U4" && type != "U8")
+            continue;
+        const std::size_t first = value.line.find("] ") + 2;
+        const std::string shownValue = value.line.substr(first, value.line.find(' ', first) - first);
+        EXPECT_EQ(RefuseItemValue(type, shownValue), "") << value.line;
+    }
 }
 
 }  // namespace

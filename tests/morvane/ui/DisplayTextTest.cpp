@@ -16,6 +16,18 @@ TEST(DisplayText, Utf8ThenGbk)
     EXPECT_EQ(DisplayLines("<L[1]\r\n\t<A[1] x >\r\n>"), QStringLiteral("<L[1]\n\t<A[1] x >\n>"));
 }
 
+// A UTF-8 text and a GBK text in one message each read right, whichever
+// comes first: the encoding is chosen for each line.
+TEST(DisplayText, EachLineInItsOwnEncoding)
+{
+    const std::string utf8 = "\t<A[6] \xe4\xbd\xa0\xe5\xa5\xbd >";
+    const std::string gbk = "\t<A[4] \xc4\xe3\xba\xc3 >";
+    const QString hello = QString::fromUtf8("\t<A[%1] 你好 >");
+    EXPECT_EQ(DisplayLines("<L[2] \r\n" + utf8 + "\r\n" + gbk + "\r\n>"),
+              QStringLiteral("<L[2] \n%1\n%2\n>").arg(hello.arg(6), hello.arg(4)));
+    EXPECT_EQ(DisplayText(gbk + "\n" + utf8), hello.arg(4) + QLatin1Char('\n') + hello.arg(6));
+}
+
 // A box that names a GBK message among UTF-8 text shows both: each line is
 // read on its own.
 TEST(DisplayText, AMessageBoxReadsEachLineOnItsOwn)

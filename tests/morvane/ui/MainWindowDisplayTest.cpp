@@ -14,12 +14,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <vector>
 
 #include "FreePort.h"
 #include "ModalWatch.h"
+#include "RawPeer.h"
+#include "ReceivedValues.h"
 #include "Screenshots.h"
 #include "UiTestHelpers.h"
 #include "morvane/app/CMorvaneDoc.h"
@@ -219,6 +222,36 @@ TEST_F(MainWindowDisplay, PeerIsAnsweredAutomatically)
     m_frame->OnCommand(ID_COMM_CLOSE);
     EXPECT_TRUE(LogHas(QString::fromUtf8("关闭通讯")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return m_peer.State() == QL_STATE_DISCONNECT; }, kWaitMs));
+}
+
+// A raw peer's S6F11 of values that read differently as text: the log and
+// the history show them as they came. Saves a picture of the main window.
+TEST_F(MainWindowDisplay, ReceivedValuesAsTheyCame)
+{
+    const int port = FreePort();
+    ASSERT_GT(port, 0);
+    m_app.Document()->m_config.port = port;
+    m_app.Document()->m_config.passiveMode = true;
+    m_frame->OnCommand(ID_COMM_ENABLE);
+    RawPeer peer(port);
+    ASSERT_TRUE(peer.Connected());
+    ASSERT_TRUE(peer.Select([] { QTest::qWait(1); }, std::chrono::milliseconds(kWaitMs)));
+    ASSERT_TRUE(peer.Send(0, 6, 11, false, 0, 2, ReceivedValuesBody()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_frame->HistoryView()->model()->rowCount() == 1; },
+                                kWaitMs));
+    const QString shown = QString::fromStdString(ReceivedValuesShown())
+                              .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(Cell(0, 4), shown);
+    EXPECT_TRUE(m_frame->LogView()->toPlainText().contains(shown));
+
+    // The log scrolled up to the message's first lines.
+    QTest::qWait(200);
+    QScrollBar* scroll = m_frame->LogView()->verticalScrollBar();
+    scroll->setValue(scroll->maximum() - 16);
+    QTest::qWait(200);
+    EXPECT_TRUE(SaveScreenshot(m_frame, kArtifacts, QStringLiteral("morvane-received-values")));
+    EXPECT_TRUE(SaveScreenshot(m_frame->LogView(), kArtifacts,
+                               QStringLiteral("morvane-received-values-log")));
 }
 
 // Leaving the program while the peer keeps sending: the engine threads that
