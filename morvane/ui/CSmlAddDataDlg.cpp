@@ -97,9 +97,10 @@ void CSmlAddDataDlg::ShowFields()
 {
     const QSignalBlocker blockType(m_type);
     const QSignalBlocker blockValues(m_values);
-    // A text typed into the combo's own field stays there while no row is
-    // selected.
-    if (m_fields.SelectedType() != CItemValueFields::kNoRow)
+    // A text typed into the combo's own field stays there while it names no
+    // row; one that names a row is that row's text already.
+    if (m_fields.SelectedType() != CItemValueFields::kNoRow &&
+        m_type->currentIndex() != m_fields.SelectedType())
         m_type->setCurrentIndex(m_fields.SelectedType());
     EnableControls(m_fields.IsAsciiMode());
     m_ascii->setText(DisplayText(m_fields.AsciiText()));
@@ -136,7 +137,7 @@ void CSmlAddDataDlg::OnTypeChosen(int row)
 void CSmlAddDataDlg::OnTypeTyped()
 {
     TakeTypedTexts();
-    m_fields.SelectType(CItemValueFields::kNoRow);
+    m_fields.TypeTyped(CoreText(m_type->lineEdit()->text()));
     ShowFields();
 }
 
