@@ -22,6 +22,9 @@ CSmlAddDataDlg::CSmlAddDataDlg(QWidget* parent)
     m_type = new QComboBox(this);
     m_type->setEditable(true);
     m_type->setInsertPolicy(QComboBox::NoInsert);
+    // The field shows what was typed and nothing more: an inline completion
+    // ("U" shown as "U1") would show a type the dialog has not taken.
+    m_type->setCompleter(nullptr);
     m_type->setMaxVisibleItems(13);
     layout.Place(m_type, "type", 20, 15, 70, 14);
     m_values = new QListWidget(this);

@@ -303,8 +303,12 @@ TEST(SmlAddDataDlg, KeepsATypeTypedAndTheValuesOfATypeChange)
         QLineEdit* typeEdit = Find<QComboBox>(&dialog, "type")->lineEdit();
         typeEdit->setFocus();
         typeEdit->selectAll();
-        QTest::keyClicks(typeEdit, QStringLiteral("U4"));
+        QTest::keyClicks(typeEdit, QStringLiteral("U"));
         auto* value = Find<QLineEdit>(&dialog, "value");
+        // "U" names no type: shown as typed, not completed to one.
+        EXPECT_EQ(typeEdit->text(), QStringLiteral("U"));
+        EXPECT_FALSE(value->isEnabled());
+        QTest::keyClicks(typeEdit, QStringLiteral("4"));
         EXPECT_TRUE(value->isEnabled());
         QTest::mouseClick(value, Qt::LeftButton);
         ASSERT_NE(QApplication::focusWidget(), nullptr);
