@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "ActiveSettings.h"
 #include "morvane/app/CSecsConfigFields.h"
 
 TEST(CSecsConfigFields, ShowsTheDefaultSettings)
@@ -21,15 +20,9 @@ TEST(CSecsConfigFields, ShowsTheDefaultSettings)
 
 TEST(CSecsConfigFields, SettingsGoToTheFieldsAndComeBackWhole)
 {
-    SECS_CONFIG_DATA config = ActiveSettings(6000, "10.0.0.7", 32767, 120000);
-    // The ends of each timer's range.
-    config.t1 = 100;
-    config.t2 = 25000;
-    config.t3 = 1000;
-    config.t4 = 120000;
-    config.t5 = 240000;
-    config.t6 = 1000;
-    config.t7 = 240000;
+    // The active side, and each timer at an end of its range.
+    const SECS_CONFIG_DATA config{6000,   false,  "10.0.0.7", 32767,  100,   25000,
+                                  1000,   120000, 240000,     1000,   240000, 120000};
 
     CSecsConfigFields fields;
     fields.SetSettings(config);

@@ -290,6 +290,19 @@ TEST(SmlAddDataDlg, RefusesAValueItsTypeCannotHoldAndAddsNothing)
     }
 }
 
+// Shows the dialog on an item text and types over its type field's text.
+QLineEdit* TypeOverTheType(CSmlAddDataDlg* dialog, const char* itemText, const char* typed)
+{
+    dialog->SetValue(itemText);
+    dialog->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    QLineEdit* typeEdit = Find<QComboBox>(dialog, "type")->lineEdit();
+    typeEdit->setFocus();
+    typeEdit->selectAll();
+    QTest::keyClicks(typeEdit, QString::fromUtf8(typed));
+    return typeEdit;
+}
+
 // What the user types and what the item held reach the item text, or the
 // dialog says why not and stays open.
 TEST(SmlAddDataDlg, KeepsATypeTypedAndTheValuesOfATypeChange)
@@ -298,12 +311,7 @@ TEST(SmlAddDataDlg, KeepsATypeTypedAndTheValuesOfATypeChange)
     // "5": the value goes to the value edit, and OK writes it.
     {
         CSmlAddDataDlg dialog;
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        QLineEdit* typeEdit = Find<QComboBox>(&dialog, "type")->lineEdit();
-        typeEdit->setFocus();
-        typeEdit->selectAll();
-        QTest::keyClicks(typeEdit, QStringLiteral("U"));
+        QLineEdit* typeEdit = TypeOverTheType(&dialog, "", "U");
         auto* value = Find<QLineEdit>(&dialog, "value");
         // "U" names no type: shown as typed, not completed to one.
         EXPECT_EQ(typeEdit->text(), QStringLiteral("U"));
@@ -322,13 +330,7 @@ TEST(SmlAddDataDlg, KeepsATypeTypedAndTheValuesOfATypeChange)
     // A type that names no row: OK says so and the dialog stays open.
     {
         CSmlAddDataDlg dialog;
-        dialog.SetValue("U4 5");
-        dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-        QLineEdit* typeEdit = Find<QComboBox>(&dialog, "type")->lineEdit();
-        typeEdit->setFocus();
-        typeEdit->selectAll();
-        QTest::keyClicks(typeEdit, QStringLiteral("U5"));
+        TypeOverTheType(&dialog, "U4 5", "U5");
         const std::vector<QString> boxes =
             CaptureMessageBoxes([&] { Find<QPushButton>(&dialog, "ok")->click(); });
         ASSERT_EQ(boxes.size(), 1u);
