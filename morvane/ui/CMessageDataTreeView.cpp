@@ -97,7 +97,8 @@ QString CMessageDataTreeView::ShownCaption(ItemNodeId node, int depth) const
     if (width ? *width <= room : caption.size() * metrics.maxWidth() <= room)
         return caption;
     const size_t count = tree.ValueCount(node);
-    const qreal textRoom = room - metrics.horizontalAdvance(DisplayText(" " + CutCaptionEnd(count)));
+    const qreal textRoom =
+        room - metrics.horizontalAdvance(DisplayText(" " + CutCaptionEnd(count)));
     // Characters that fit: measured where the text is one TextWidths
     // measures, else as wide as the widest character.
     qsizetype fits = static_cast<qsizetype>(std::max<qreal>(textRoom, 0) / metrics.maxWidth());
@@ -106,8 +107,9 @@ QString CMessageDataTreeView::ShownCaption(ItemNodeId node, int depth) const
             fits = std::max<qsizetype>(first->index - 1, 0);
     }
     const QByteArray bytes = caption.toUtf8();
-    const size_t byteRoom = static_cast<size_t>(caption.left(fits).toUtf8().size());
-    return QString::fromUtf8(CutCaption(std::string_view(bytes.constData(), bytes.size()), byteRoom, count));
+    const auto byteRoom = static_cast<size_t>(caption.left(fits).toUtf8().size());
+    const std::string_view shown(bytes.constData(), static_cast<size_t>(bytes.size()));
+    return QString::fromUtf8(CutCaption(shown, byteRoom, count));
 }
 
 void CMessageDataTreeView::ShowContextMenu(QTreeWidgetItem* item, const QPoint& viewportPoint)
