@@ -295,7 +295,8 @@ QLineEdit* TypeOverTheType(CSmlAddDataDlg* dialog, const char* itemText, const c
 {
     dialog->SetValue(itemText);
     dialog->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    dialog->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
     QLineEdit* typeEdit = Find<QComboBox>(dialog, "type")->lineEdit();
     typeEdit->setFocus();
     typeEdit->selectAll();

@@ -332,9 +332,9 @@ TEST_F(MainWindowDisplay, ARefusedTimerAndATypedTypePictures)
             type->setFocus();
             type->selectAll();
             QTest::keyClicks(type, QStringLiteral("U4"));
-            QTest::mouseClick(window->findChild<QLineEdit*>(QStringLiteral("value")),
-                              Qt::LeftButton);
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+            auto* value = window->findChild<QLineEdit*>(QStringLiteral("value"));
+            QTest::mouseClick(value, Qt::LeftButton);
+            QTest::keyClicks(value, QStringLiteral("5"));
             screen(window, "morvane-item-value-typed-type");
             QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ok")),
                               Qt::LeftButton);
