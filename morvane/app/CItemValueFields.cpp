@@ -21,6 +21,12 @@ std::string UnknownTypeText(const std::string& typed)
     return text;
 }
 
+std::string HiddenValuesText(size_t count)
+{
+    return "数据列表中的 " + std::to_string(count) +
+           " 个值太多，不能转成 A类型值：请选回数值类型，或删除这些值后再选 A";
+}
+
 bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -120,7 +126,10 @@ void CItemValueFields::TypeTyped(std::string text)
 void CItemValueFields::MoveData(bool toAscii)
 {
     if (toAscii) {
-        if (m_values.empty())
+        size_t joined = m_asciiText.size();
+        for (const std::string& value : m_values)
+            joined += value.size() + 1;
+        if (m_values.empty() || joined > kMaxJoinedValues)
             return;
         std::string text = m_asciiText;
         for (const std::string& value : m_values)
@@ -197,6 +206,8 @@ std::string CItemValueFields::Ok()
                 return refusal;
         }
     }
+    if (type == "A" && m_asciiMode && !m_values.empty())
+        return HiddenValuesText(m_values.size());
     std::vector<std::string> parts{std::string(type)};
     if (type == "A")
         parts.push_back(m_asciiText);

@@ -23,8 +23,10 @@
 // replace it), refuses and asks which. A change between "A" and a value
 // type moves the data along: the values become the ASCII text, separated by
 // blanks, and the words of the ASCII text become values (checked at OK like
-// any value entered). A type typed into the combo's field is taken when it
-// names a row; OK refuses one that names none.
+// any value entered). Values too many for one edit line stay in the list
+// instead, and OK under "A" refuses while they are there. A type typed into
+// the combo's field is taken when it names a row; OK refuses one that names
+// none.
 //
 // Window thread only.
 class CItemValueFields
@@ -34,6 +36,9 @@ public:
     static constexpr std::array<std::string_view, 13> kTypeRows = {
         "A", "BOOL", "B", "I1", "I2", "I4", "I8", "U1", "U2", "U4", "U8", "F4", "F8"};
     static constexpr int kNoRow = -1;
+    // The most bytes of values that a change to "A" joins into the ASCII
+    // text: what the ASCII edit holds.
+    static constexpr size_t kMaxJoinedValues = 32767;
 
     // The item text to start from (a node's item text, or none to add one);
     // call before Open.

@@ -174,6 +174,28 @@ TEST(CItemValueFields, ATypeChangeBetweenAAndValuesKeepsTheData)
     }
 }
 
+// Values too many for the ASCII edit are not joined into it: they stay in
+// the list, OK under "A" says why not, and a value type takes them back.
+TEST(CItemValueFields, ValuesTooManyForTheAsciiEditStayAndOkUnderARefuses)
+{
+    std::string itemText = "U4";
+    Values values;
+    for (int i = 0; values.size() < 5000; ++i) {
+        values.push_back(std::to_string(1000000 + i));
+        itemText += " " + values.back();
+    }
+    CItemValueFields fields = OpenOn(itemText);
+    fields.SelectType(0);  // "A"
+    EXPECT_TRUE(fields.IsAsciiMode());
+    EXPECT_EQ(fields.AsciiText(), "");
+    EXPECT_EQ(fields.Values(), values);
+    EXPECT_EQ(fields.Ok(), "数据列表中的 5000 个值太多，不能转成 A类型值：请选回数值类型，或删除这些值后再选 A");
+    EXPECT_EQ(fields.GetValue(), itemText);
+    fields.SelectType(9);  // U4 again
+    EXPECT_EQ(fields.Ok(), "");
+    EXPECT_EQ(fields.GetValue(), itemText);
+}
+
 // Text typed into the combo's field is the type when it names a row; OK
 // refuses one that names none, naming it.
 TEST(CItemValueFields, ATypedTypeIsTakenOrRefused)
