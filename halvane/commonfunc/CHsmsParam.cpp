@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "common/wrapper/DecimalText.h"
+#include "halvane/commonfunc/TimerRanges.h"
 #include "halvane/hsmsobject/HalvaneCodes.h"
 #include "runtime/vAutoLock.h"
 
@@ -11,19 +13,12 @@ namespace {
 
 constexpr int64_t kLastSystemBytes = 4095;
 
-struct TimeoutKey {
-    const char* key;
-    std::atomic<int> CHsmsParam::*member;
-    int lowest;
-    int highest;
+// The timers in the order of kTimerRanges.
+constexpr std::atomic<int> CHsmsParam::*kTimers[] = {
+    &CHsmsParam::m_nT1, &CHsmsParam::m_nT2, &CHsmsParam::m_nT3, &CHsmsParam::m_nT4,
+    &CHsmsParam::m_nT5, &CHsmsParam::m_nT6, &CHsmsParam::m_nT7, &CHsmsParam::m_nT8,
 };
-
-constexpr TimeoutKey kTimeoutKeys[] = {
-    {"T1", &CHsmsParam::m_nT1, 100, 10000},   {"T2", &CHsmsParam::m_nT2, 200, 25000},
-    {"T3", &CHsmsParam::m_nT3, 1000, 120000}, {"T4", &CHsmsParam::m_nT4, 1000, 120000},
-    {"T5", &CHsmsParam::m_nT5, 1000, 240000}, {"T6", &CHsmsParam::m_nT6, 1000, 240000},
-    {"T7", &CHsmsParam::m_nT7, 1000, 240000}, {"T8", &CHsmsParam::m_nT8, 1000, 120000},
-};
+static_assert(std::size(kTimers) == kTimerRanges.size());
 
 }  // namespace
 
@@ -41,9 +36,10 @@ int CHsmsParam::SetParam(const char* key, const char* value)
     } else if (name == "DeviceID") {
         m_nDeviceID = Atol32(value);
     } else {
-        for (const TimeoutKey& timeout : kTimeoutKeys) {
-            if (name == timeout.key) {
-                this->*timeout.member = std::clamp(Atol32(value), timeout.lowest, timeout.highest);
+        for (size_t i = 0; i < kTimerRanges.size(); ++i) {
+            const TimerRange& range = kTimerRanges[i];
+            if (name == range.key) {
+                this->*kTimers[i] = std::clamp(Atol32(value), range.lowest, range.highest);
                 break;
             }
         }

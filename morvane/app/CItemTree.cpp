@@ -153,6 +153,15 @@ bool CItemTree::IsList(ItemNodeId node) const
     return found && found->kind == Kind::List;
 }
 
+size_t CItemTree::ValueCount(ItemNodeId node) const
+{
+    const Node* found = Find(node);
+    if (!found || found->kind != Kind::Value || found->elements.empty() ||
+        found->elements[0] == "A")
+        return 0;
+    return found->elements.size() - 1;
+}
+
 bool CItemTree::IsKeptAsText(ItemNodeId node) const
 {
     const Node* found = Find(node);

@@ -53,6 +53,9 @@ public:
     std::vector<ItemNodeId> Children(ItemNodeId node) const;
     std::string Caption(ItemNodeId node) const;
     bool IsList(ItemNodeId node) const;
+    // The number of values a value node's caption shows: 0 for lists, A
+    // items, nodes kept as text and unknown nodes.
+    size_t ValueCount(ItemNodeId node) const;
     // A node written back unchanged because it has no caption row.
     bool IsKeptAsText(ItemNodeId node) const;
 

@@ -10,6 +10,45 @@ std::string WaitingValueText(const std::string& value)
     return "值“" + value + "”还没有加入数据列表：请按“添加”加入，或按“更新”替换所选的值";
 }
 
+std::string UnknownTypeText(const std::string& typed)
+{
+    std::string text = "类型“" + typed + "”不是可选的类型：请选择 ";
+    const auto& rows = CItemValueFields::kTypeRows;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        text += rows[i];
+        text += i + 2 < rows.size() ? "、" : i + 2 == rows.size() ? " 或 " : "";
+    }
+    return text;
+}
+
+std::string HiddenValuesText(size_t count)
+{
+    return "数据列表中的 " + std::to_string(count) +
+           " 个值太多，不能转成 A类型值：请选回数值类型，或删除这些值后再选 A";
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The words of an ASCII text, as the values of a value type.
+std::vector<std::string> Words(std::string_view text)
+{
+    std::vector<std::string> words;
+    size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && IsBlank(text[at]))
+            ++at;
+        const size_t begin = at;
+        while (at < text.size() && !IsBlank(text[at]))
+            ++at;
+        if (at > begin)
+            words.emplace_back(text.substr(begin, at - begin));
+    }
+    return words;
+}
+
 }  // namespace
 
 void CItemValueFields::SetValue(std::string itemText)
@@ -33,6 +72,7 @@ void CItemValueFields::Open()
     m_valueRow = kNoRow;
     m_openedRow = 0;
     m_settledText.clear();
+    m_typedText = kTypeRows[0];
 
     std::vector<std::string> elements;
     ListSplit(m_itemText, elements);  // a malformed text is shown as no text
@@ -44,6 +84,7 @@ void CItemValueFields::Open()
         if (compared == elements[0]) {
             m_typeRow = row;
             m_openedRow = row;
+            m_typedText = compared;
             break;
         }
     }
@@ -64,7 +105,46 @@ void CItemValueFields::SelectType(int row)
         return;
     }
     m_typeRow = row;
-    m_asciiMode = kTypeRows[static_cast<size_t>(row)] == "A";
+    m_typedText = kTypeRows[static_cast<size_t>(row)];
+    const bool asciiMode = m_typedText == "A";
+    if (asciiMode != m_asciiMode)
+        MoveData(asciiMode);
+    m_asciiMode = asciiMode;
+}
+
+void CItemValueFields::TypeTyped(std::string text)
+{
+    int named = kNoRow;
+    for (int row = 0; row < static_cast<int>(kTypeRows.size()); ++row) {
+        if (kTypeRows[static_cast<size_t>(row)] == text)
+            named = row;
+    }
+    SelectType(named);
+    m_typedText = std::move(text);
+}
+
+void CItemValueFields::MoveData(bool toAscii)
+{
+    if (toAscii) {
+        size_t joined = m_asciiText.size();
+        for (const std::string& value : m_values)
+            joined += value.size() + 1;
+        if (m_values.empty() || joined > kMaxJoinedValues)
+            return;
+        std::string text = m_asciiText;
+        for (const std::string& value : m_values)
+            text += (text.empty() ? "" : " ") + value;
+        m_asciiText = std::move(text);
+        m_values.clear();
+        m_stored.clear();
+        m_valueRow = kNoRow;
+        return;
+    }
+    for (std::string& word : Words(m_asciiText)) {
+        m_values.push_back(std::move(word));
+        m_stored.push_back(false);
+    }
+    m_asciiText.clear();
 }
 
 std::string CItemValueFields::AddValue()
@@ -114,7 +194,7 @@ void CItemValueFields::ChooseValue(int row)
 std::string CItemValueFields::Ok()
 {
     if (m_typeRow == kNoRow)
-        return {};
+        return UnknownTypeText(m_typedText);
     const std::string_view type = TypeText();
     if (type != "A") {
         if (std::string refusal = CheckValues(); !refusal.empty())
@@ -126,6 +206,8 @@ std::string CItemValueFields::Ok()
                 return refusal;
         }
     }
+    if (type == "A" && m_asciiMode && !m_values.empty())
+        return HiddenValuesText(m_values.size());
     std::vector<std::string> parts{std::string(type)};
     if (type == "A")
         parts.push_back(m_asciiText);

@@ -20,7 +20,13 @@
 // their type row stays the one they were stored under. A value typed into
 // the value edit and not yet added is never dropped: OK adds it as the add
 // button does, or, while a value row is chosen (the text may be meant to
-// replace it), refuses and asks which.
+// replace it), refuses and asks which. A change between "A" and a value
+// type moves the data along: the values become the ASCII text, separated by
+// blanks, and the words of the ASCII text become values (checked at OK like
+// any value entered). Values too many for one edit line stay in the list
+// instead, and OK under "A" refuses while they are there. A type typed into
+// the combo's field is taken when it names a row; OK refuses one that names
+// none.
 //
 // Window thread only.
 class CItemValueFields
@@ -30,6 +36,9 @@ public:
     static constexpr std::array<std::string_view, 13> kTypeRows = {
         "A", "BOOL", "B", "I1", "I2", "I4", "I8", "U1", "U2", "U4", "U8", "F4", "F8"};
     static constexpr int kNoRow = -1;
+    // The most bytes of values that a change to "A" joins into the ASCII
+    // text: what the ASCII edit holds.
+    static constexpr size_t kMaxJoinedValues = 32767;
 
     // The item text to start from (a node's item text, or none to add one);
     // call before Open.
@@ -54,10 +63,13 @@ public:
     void SetAsciiText(std::string text) { m_asciiText = std::move(text); }
     void SetValueText(std::string text) { m_valueText = std::move(text); }
 
-    // The user chose a type row: A mode for "A", value mode for the others.
-    // kNoRow (text typed into the combo's own field) selects none and keeps
-    // the mode.
+    // The user chose a type row: A mode for "A", value mode for the others;
+    // the data moves to the mode's field when the mode changes. kNoRow
+    // selects none and keeps the mode.
     void SelectType(int row);
+    // The user typed into the combo's own field: the row whose text is the
+    // text typed is selected as by SelectType; with none, no row is selected.
+    void TypeTyped(std::string text);
     // Add: the value text becomes the last value. Returns the refusal text
     // when the selected type row does not take it (nothing added), else "".
     std::string AddValue();
@@ -72,11 +84,12 @@ public:
 
     // OK: with a type row selected, the item text becomes the list text of
     // the row's text followed by the ASCII text ("A") or by every value.
-    // Without a selected row the item text stays as it was. The row, not
+    // Without a selected row OK refuses, naming the type typed. The row, not
     // the mode, decides between the ASCII text and the values. A value not
     // yet added is added first. Returns the refusal text, and changes
-    // nothing, when a value is not one the row takes or a typed value waits
-    // beside a chosen row; "" when the item text was made.
+    // nothing, when no row is selected, a value is not one the row takes or
+    // a typed value waits beside a chosen row; "" when the item text was
+    // made.
     std::string Ok();
 
 private:
@@ -90,6 +103,9 @@ private:
     // The refusal of the first value OK would write that the row does not
     // take; values the dialog opened on pass under their own row.
     std::string CheckValues() const;
+    // A change between A mode and value mode: the values join into the
+    // ASCII text, or the ASCII text's words become values.
+    void MoveData(bool toAscii);
 
     std::string m_itemText;
     int m_typeRow = 0;
@@ -101,4 +117,5 @@ private:
     int m_valueRow = kNoRow;
     int m_openedRow = 0;          // the type row the dialog opened on
     std::string m_settledText;    // the value text as last added, put or chosen
+    std::string m_typedText;      // the combo's text: the row's or the one typed
 };

@@ -6,11 +6,12 @@
 #include "morvane/app/SECS_CONFIG_DATA.h"
 
 // The fields of the settings dialog: the communication settings as the
-// texts of its edits and the index of its checked mode button. Numbers are
-// read as the framed edit reads them (atoi: a text that is no number reads
-// as 0, or as its leading digits). The address must be IPv4 dotted decimal,
-// the port 1 to 65535 and the device id 0 to 32767, values the engine
-// carries as they are; the timers are kept as read.
+// texts of its edits and the index of its checked mode button. OK takes only
+// values the engine carries as they are shown: the address in IPv4 dotted
+// decimal, the port 1 to 65535, the device id 0 to 32767 and each timer
+// within the range the engine would otherwise clamp it to. A number field
+// holds an optional sign and decimal digits and nothing else (no blanks):
+// the engine would read " 57102x" as 57102 and "abc" as 0.
 //
 // The window shows the fields when it opens and copies the edits back into
 // them before Ok. Window thread only.
@@ -33,8 +34,8 @@ public:
     void SetSettings(const SECS_CONFIG_DATA& config);
     // OK: the kept settings are read from the fields. Returns the
     // message-box text of the first field refused, in the order address,
-    // port, device id, and keeps the settings as they were; "" when they
-    // were taken.
+    // port, device id, T1 to T8, and keeps the settings as they were; ""
+    // when they were taken.
     std::string Ok();
     SECS_CONFIG_DATA GetSettings() const { return m_config; }
 

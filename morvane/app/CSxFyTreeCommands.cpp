@@ -428,6 +428,12 @@ int CSxFyTreeCommands::StateCode(const char* stateName)
 void CSxFyTreeCommands::OnCommState(const char* stateName)
 {
     const int code = StateCode(stateName);
+    if (code == COMM_STATE_DISCONNECT && !m_connected)
+        return;
+    if (code == COMM_STATE_CONNECT || code == COMM_STATE_SELECT)
+        m_connected = true;
+    else if (code == COMM_STATE_DISCONNECT)
+        m_connected = false;
     if (code != 0)
         m_doc.UpdateAllViews(this, HINT_COMM_STATE, reinterpret_cast<const void*>(intptr_t{code}));
 }

@@ -98,6 +98,9 @@ public:
     void OnMessageReceived(RECV_MSG_DATA record);
     void AutoReply(RECV_MSG_DATA record);
     bool FindAutoReply(const std::string& sxfy, SML_DATA* reply) const;
+    // A state goes to the other views, except a "state_Disconnect" with no
+    // connection ("state_Connect" or "state_Select") since the last one: a
+    // close after the peer had dropped would read as a second drop.
     void OnCommState(const char* stateName);
     // A failed enabling, send or reply becomes a log line with its code; 0
     // is no failure and writes nothing.
@@ -135,4 +138,5 @@ private:
     CSxFyTreeUi& m_ui;
     CSxFyTree m_tree;
     CMessageTreeWindow m_window;
+    bool m_connected = false;  // a connection state since the last drop
 };

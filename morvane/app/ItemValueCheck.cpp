@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "kest/codec/NumberText.h"
 
@@ -110,20 +112,35 @@ bool IsDecimalText(std::string_view value, bool* anyNonZeroDigit)
     return AllDigits(value.substr(at));
 }
 
+// The F4 value the encoder sends for a text: the text read as a double,
+// then rounded to the nearest float. A double at or past the midpoint
+// between the largest float and the next power of two becomes infinity.
+std::optional<float> EncodedSingle(double read)
+{
+    constexpr double kOverflow = 0x1p128 - 0x1p103;
+    if (!(std::fabs(read) < kOverflow))
+        return std::nullopt;
+    return static_cast<float>(read);
+}
+
+// Takes what the encoder sends as a finite value of the type that is not
+// zero where the text is not: the usual printed forms of the largest F4
+// ("3.4028235e38") read a little above it and round down to it.
 bool TakesFloat(std::string_view value, bool single)
 {
     bool anyNonZeroDigit = false;
     if (!IsDecimalText(value, &anyNonZeroDigit))
         return false;
-    const double read = ReadDouble(std::string(value).c_str());
-    if (!std::isfinite(read))
+    double kept = ReadDouble(std::string(value).c_str());
+    if (!std::isfinite(kept))
         return false;
-    const double largest = single ? std::numeric_limits<float>::max()
-                                  : std::numeric_limits<double>::max();
-    if (std::fabs(read) > largest)
-        return false;
+    if (single) {
+        const std::optional<float> encoded = EncodedSingle(kept);
+        if (!encoded)
+            return false;
+        kept = *encoded;
+    }
     // A value too small for the type would go out as zero.
-    const double kept = single ? static_cast<double>(static_cast<float>(read)) : read;
     return kept != 0 || !anyNonZeroDigit;
 }
 

@@ -4,7 +4,8 @@
 #include <string>
 
 // The communication settings, kept in memory only. A plain value: copies are
-// whole. The defaults are those a new simulator starts with.
+// whole. The defaults are those a new simulator starts with; each timer lies
+// in the range the engine keeps it in (T2 at most 25000 ms).
 struct SECS_CONFIG_DATA
 {
     int32_t port = 5555;
@@ -12,7 +13,7 @@ struct SECS_CONFIG_DATA
     std::string tcpAddress = "127.0.0.1";
     int32_t deviceId = 0;
     int32_t t1 = 10000;  // milliseconds, T1 to T8
-    int32_t t2 = 45000;
+    int32_t t2 = 25000;
     int32_t t3 = 45000;
     int32_t t4 = 10000;
     int32_t t5 = 10000;

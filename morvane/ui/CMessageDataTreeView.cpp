@@ -1,12 +1,19 @@
 #include "morvane/ui/CMessageDataTreeView.h"
 
+#include <QFontMetricsF>
+#include <QHeaderView>
+#include <algorithm>
+#include <optional>
+
 #include "morvane/app/CItemMenu.h"
+#include "morvane/app/CaptionCut.h"
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/app/MorvaneIds.h"
 #include "morvane/ui/CSmlAddDataDlg.h"
 #include "morvane/ui/ContextMenu.h"
 #include "morvane/ui/DisplayText.h"
 #include "morvane/ui/LongTextDelegate.h"
+#include "morvane/ui/TextWidths.h"
 #include "morvane/ui/TreeStyle.h"
 
 namespace {
@@ -58,20 +65,51 @@ void CMessageDataTreeView::Redraw()
     clear();
     m_drawnRoot = tree.Root();
     if (!tree.IsEmpty())
-        AddItems(nullptr, tree.Root());
+        AddItems(nullptr, tree.Root(), 0);
     if (QTreeWidgetItem* selected = ItemOf(tree.Selected()))
         setCurrentItem(selected);
 }
 
-void CMessageDataTreeView::AddItems(QTreeWidgetItem* parent, ItemNodeId node)
+void CMessageDataTreeView::AddItems(QTreeWidgetItem* parent, ItemNodeId node, int depth)
 {
     const CItemTree& tree = m_editor.Tree();
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-    item->setText(0, DisplayText(tree.Caption(node)));
+    item->setText(0, ShownCaption(node, depth));
     item->setData(0, kNodeRole, QVariant::fromValue(node));
     for (const ItemNodeId child : tree.Children(node))
-        AddItems(item, child);
+        AddItems(item, child, depth + 1);
     item->setExpanded(tree.IsExpanded(node));
+}
+
+QString CMessageDataTreeView::ShownCaption(ItemNodeId node, int depth) const
+{
+    const CItemTree& tree = m_editor.Tree();
+    const QString caption = DisplayText(tree.Caption(node));
+    if (caption.size() <= LongTextDelegate::kLongText)
+        return caption;
+    // The column begins after the indentation of the depth and the branch,
+    // and the item keeps margins of a few characters' width.
+    const QFontMetricsF metrics(font());
+    const qreal room = header()->maximumSectionSize() - (depth + 1) * indentation() -
+                       8 * metrics.maxWidth();
+    TextWidths widths(font());
+    const std::optional<qreal> width = widths.NaturalWidth(caption);
+    if (width ? *width <= room : caption.size() * metrics.maxWidth() <= room)
+        return caption;
+    const size_t count = tree.ValueCount(node);
+    const qreal textRoom =
+        room - metrics.horizontalAdvance(DisplayText(" " + CutCaptionEnd(count)));
+    // Characters that fit: measured where the text is one TextWidths
+    // measures, else as wide as the widest character.
+    qsizetype fits = static_cast<qsizetype>(std::max<qreal>(textRoom, 0) / metrics.maxWidth());
+    if (width) {
+        if (const auto first = widths.FirstAtOrAfter(caption, textRoom))
+            fits = std::max<qsizetype>(first->index - 1, 0);
+    }
+    const QByteArray bytes = caption.toUtf8();
+    const auto byteRoom = static_cast<size_t>(caption.left(fits).toUtf8().size());
+    const std::string_view shown(bytes.constData(), static_cast<size_t>(bytes.size()));
+    return QString::fromUtf8(CutCaption(shown, byteRoom, count));
 }
 
 void CMessageDataTreeView::ShowContextMenu(QTreeWidgetItem* item, const QPoint& viewportPoint)

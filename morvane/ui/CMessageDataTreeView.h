@@ -35,7 +35,11 @@ protected:
 
 private:
     void Redraw();
-    void AddItems(QTreeWidgetItem* parent, ItemNodeId node);
+    void AddItems(QTreeWidgetItem* parent, ItemNodeId node, int depth);
+    // The caption of a node at this depth as the column can show it: Qt
+    // gives a column at most maximumSectionSize pixels and drops what lies
+    // past them, so a longer caption is cut with a mark (CaptionCut.h).
+    QString ShownCaption(ItemNodeId node, int depth) const;
     void OnAddData();
     void OnModifyItem();
 

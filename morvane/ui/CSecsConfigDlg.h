@@ -10,7 +10,8 @@ class CMyEdit;
 class QRadioButton;
 
 // The settings dialog: the communication settings. It shows the settings it
-// was given and, on OK, reads every field back as typed; it checks nothing.
+// was given and, on OK, reads every field back; a value the engine would not
+// carry as shown is refused with a message box and the dialog stays open.
 // Window thread only.
 class CSecsConfigDlg : public QDialog
 {

@@ -22,6 +22,9 @@ CSmlAddDataDlg::CSmlAddDataDlg(QWidget* parent)
     m_type = new QComboBox(this);
     m_type->setEditable(true);
     m_type->setInsertPolicy(QComboBox::NoInsert);
+    // The field shows what was typed and nothing more: an inline completion
+    // ("U" shown as "U1") would show a type the dialog has not taken.
+    m_type->setCompleter(nullptr);
     m_type->setMaxVisibleItems(13);
     layout.Place(m_type, "type", 20, 15, 70, 14);
     m_values = new QListWidget(this);
@@ -97,9 +100,10 @@ void CSmlAddDataDlg::ShowFields()
 {
     const QSignalBlocker blockType(m_type);
     const QSignalBlocker blockValues(m_values);
-    // A text typed into the combo's own field stays there while no row is
-    // selected.
-    if (m_fields.SelectedType() != CItemValueFields::kNoRow)
+    // A text typed into the combo's own field stays there while it names no
+    // row; one that names a row is that row's text already.
+    if (m_fields.SelectedType() != CItemValueFields::kNoRow &&
+        m_type->currentIndex() != m_fields.SelectedType())
         m_type->setCurrentIndex(m_fields.SelectedType());
     EnableControls(m_fields.IsAsciiMode());
     m_ascii->setText(DisplayText(m_fields.AsciiText()));
@@ -136,7 +140,7 @@ void CSmlAddDataDlg::OnTypeChosen(int row)
 void CSmlAddDataDlg::OnTypeTyped()
 {
     TakeTypedTexts();
-    m_fields.SelectType(CItemValueFields::kNoRow);
+    m_fields.TypeTyped(CoreText(m_type->lineEdit()->text()));
     ShowFields();
 }
 

@@ -59,31 +59,52 @@ std::optional<qreal> TextWidths::NaturalWidth(QStringView text)
         return std::nullopt;
     // The layout counts a last glyph's ink beyond its advance; a blank has none.
     qreal width = end->x;
-    if (!text.isEmpty() && text.back() != u' ')
-        width += std::max<qreal>(0, -m_rightBearing[Slot(text.back())]);
+    if (!text.isEmpty() && text.back() != u' ') {
+        const qreal bearing = Printable(text.back()) ? m_rightBearing[Slot(text.back())]
+                                                     : m_metrics.rightBearing(text.back());
+        width += std::max<qreal>(0, -bearing);
+    }
     return width;
+}
+
+qsizetype TextWidths::HeadSize(QStringView text)
+{
+    qsizetype head = 0;
+    while (head < text.size() && Printable(text[head]))
+        ++head;
+    return head;
 }
 
 std::optional<TextWidths::Position> TextWidths::FirstAtOrAfter(QStringView text, qreal x)
 {
+    const qsizetype head = HeadSize(text);
+    const bool tail = head < text.size();
     // Summed in character order, as the layout adds its advances; kerning
-    // moves the character after the pair.
+    // moves the character after the pair. The last character before a tail
+    // is measured with the tail.
     Position at;
-    while (at.index < text.size() && at.x < x) {
+    while (at.index < head && at.x < x && !(tail && at.index + 1 == head)) {
         const QChar c = text[at.index];
-        if (!Printable(c))
-            return std::nullopt;
         at.x += m_advance[Slot(c)];
-        if (at.index + 1 < text.size()) {
-            const QChar next = text[at.index + 1];
-            if (!Printable(next))
-                return std::nullopt;
-            const Pair& pair = PairOf(c, next);
+        if (at.index + 1 < head) {
+            const Pair& pair = PairOf(c, text[at.index + 1]);
             if (pair.ligature)
                 return std::nullopt;
             at.x += pair.kerning;
         }
         ++at.index;
+    }
+    if (at.x >= x || !tail)
+        return at;
+    if (head <= kLongHead || text.size() - head > kMaxTail)
+        return std::nullopt;
+    // The tail, laid out by Qt with the character before it (kerning and
+    // glyphs across the joint), from that character's position on.
+    const qreal joint = at.x;
+    while (at.index < text.size() && at.x < x) {
+        ++at.index;
+        const QStringView laidOut = text.sliced(head - 1, at.index - head + 1);
+        at.x = joint + m_metrics.horizontalAdvance(laidOut.toString());
     }
     return at;
 }

@@ -16,7 +16,10 @@
 // Only printable ASCII is measured this way, and no text in which two
 // neighbours are drawn as one glyph (a ligature such as "ff" in some fonts):
 // for any other text the answer is empty and the caller measures as Qt
-// does. Window thread only.
+// does. A long text of printable ASCII (more than kLongHead characters) may
+// end in up to kMaxTail other characters, such as the mark of a cut
+// caption: the tail is measured by Qt with the character before it.
+// Window thread only.
 class TextWidths
 {
 public:
@@ -48,6 +51,9 @@ public:
     // (one line of the same font).
     std::optional<QSize> ItemSize(QStringView text, QStringView sample, QSize sampleSize);
 
+    static constexpr qsizetype kLongHead = 1000;
+    static constexpr qsizetype kMaxTail = 32;
+
 private:
     static constexpr char16_t kFirst = 0x20;
     static constexpr char16_t kLast = 0x7e;
@@ -63,6 +69,8 @@ private:
     static bool Printable(QChar c) { return c.unicode() >= kFirst && c.unicode() <= kLast; }
     static size_t Slot(QChar c) { return c.unicode() - kFirst; }
     const Pair& PairOf(QChar left, QChar right);
+    // The number of printable ASCII characters the text begins with.
+    static qsizetype HeadSize(QStringView text);
 
     QFont m_font;
     QFontMetricsF m_metrics;

@@ -123,22 +123,104 @@ TEST(CItemValueFields, ReplaceDeleteAndChoiceWorkOnTheSelectedRow)
 TEST(CItemValueFields, TheSelectedRowDecidesWhatOkWrites)
 {
     CItemValueFields fields = OpenOn("I2 1 0");
-    fields.SetAsciiText("text");
-    fields.SelectType(0);  // "A"
-    EXPECT_TRUE(fields.IsAsciiMode());
-    fields.Ok();
-    EXPECT_EQ(fields.GetValue(), "A text");
-
-    fields.SelectType(1);  // "BOOL": the values are still there
+    fields.SelectType(1);  // "BOOL": the values stay
     EXPECT_FALSE(fields.IsAsciiMode());
-    fields.Ok();
+    EXPECT_EQ(fields.Ok(), "");
     EXPECT_EQ(fields.GetValue(), "BOOL 1 0");
 
-    fields.SelectType(CItemValueFields::kNoRow);  // typed into the combo: mode stays
+    fields.SelectType(0);  // "A": the values become its text
+    EXPECT_TRUE(fields.IsAsciiMode());
+    fields.SetAsciiText("text");
+    EXPECT_EQ(fields.Ok(), "");
+    EXPECT_EQ(fields.GetValue(), "A text");
+
+    fields.SelectType(CItemValueFields::kNoRow);  // the mode stays
+    EXPECT_TRUE(fields.IsAsciiMode());
+    EXPECT_FALSE(fields.Ok().empty());
+    EXPECT_EQ(fields.GetValue(), "A text");  // unchanged from the last OK
+}
+
+// A change between "A" and a value type takes the data along, so that OK
+// writes what the user had; values that came from text are checked at OK.
+TEST(CItemValueFields, ATypeChangeBetweenAAndValuesKeepsTheData)
+{
+    struct Case
+    {
+        std::string itemText;
+        std::vector<int> rows;  // chosen in turn
+        std::string ascii;
+        Values values;
+        std::string okText;  // "" when OK refuses
+    };
+    const Case cases[] = {
+        {"U4 5", {0}, "5", {}, "A 5"},
+        {"U4 1 2", {0}, "1 2", {}, "A {1 2}"},
+        {"U4 1 2", {0, 7}, "", {"1", "2"}, "U1 1 2"},
+        {"A {1  2\t3}", {9}, "", {"1", "2", "3"}, "U4 1 2 3"},
+        {"A hello", {9}, "", {"hello"}, ""},
+        {"A {}", {9}, "", {}, "U4"},
+        {"U4", {0}, "", {}, "A {}"},
+        {"I2 1 0", {1, 3}, "", {"1", "0"}, "I1 1 0"},  // no mode change: nothing moves
+    };
+    for (const Case& c : cases) {
+        CItemValueFields fields = OpenOn(c.itemText);
+        for (const int row : c.rows)
+            fields.SelectType(row);
+        EXPECT_EQ(fields.AsciiText(), c.ascii) << c.itemText;
+        EXPECT_EQ(fields.Values(), c.values) << c.itemText;
+        const std::string refusal = fields.Ok();
+        EXPECT_EQ(refusal.empty(), !c.okText.empty()) << c.itemText << ": " << refusal;
+        EXPECT_EQ(fields.GetValue(), c.okText.empty() ? c.itemText : c.okText) << c.itemText;
+    }
+}
+
+// Values too many for the ASCII edit are not joined into it: they stay in
+// the list, OK under "A" says why not, and a value type takes them back.
+TEST(CItemValueFields, ValuesTooManyForTheAsciiEditStayAndOkUnderARefuses)
+{
+    std::string itemText = "U4";
+    Values values;
+    for (int i = 0; values.size() < 5000; ++i) {
+        values.push_back(std::to_string(1000000 + i));
+        itemText += " " + values.back();
+    }
+    CItemValueFields fields = OpenOn(itemText);
+    fields.SelectType(0);  // "A"
+    EXPECT_TRUE(fields.IsAsciiMode());
+    EXPECT_EQ(fields.AsciiText(), "");
+    EXPECT_EQ(fields.Values(), values);
+    EXPECT_EQ(fields.Ok(), "数据列表中的 5000 个值太多，不能转成 A类型值：请选回数值类型，或删除这些值后再选 A");
+    EXPECT_EQ(fields.GetValue(), itemText);
+    fields.SelectType(9);  // U4 again
+    EXPECT_EQ(fields.Ok(), "");
+    EXPECT_EQ(fields.GetValue(), itemText);
+}
+
+// Text typed into the combo's field is the type when it names a row; OK
+// refuses one that names none, naming it.
+TEST(CItemValueFields, ATypedTypeIsTakenOrRefused)
+{
+    CItemValueFields fields = OpenOn("");
+    fields.TypeTyped("U");
+    EXPECT_EQ(fields.SelectedType(), CItemValueFields::kNoRow);
+    EXPECT_TRUE(fields.IsAsciiMode());
+    fields.TypeTyped("U4");
+    EXPECT_EQ(RowText(fields), "U4");
     EXPECT_FALSE(fields.IsAsciiMode());
-    fields.SelectType(CItemValueFields::kNoRow);
-    fields.Ok();
-    EXPECT_EQ(fields.GetValue(), "BOOL 1 0");  // unchanged from the last OK
+    fields.SetValueText("5");
+    EXPECT_EQ(fields.Ok(), "");
+    EXPECT_EQ(fields.GetValue(), "U4 5");
+
+    for (const char* typed : {"U45", "u4", " U4", ""}) {
+        CItemValueFields unknown = OpenOn("U4 5");
+        unknown.TypeTyped(typed);
+        EXPECT_EQ(unknown.SelectedType(), CItemValueFields::kNoRow) << typed;
+        EXPECT_EQ(unknown.Ok(), std::string("类型“") + typed +
+                                    "”不是可选的类型：请选择 A、BOOL、B、I1、I2、I4、I8、U1、"
+                                    "U2、U4、U8、F4 或 F8");
+        EXPECT_EQ(unknown.GetValue(), "U4 5") << typed;
+        EXPECT_EQ(unknown.Values(), Values{"5"}) << typed;
+    }
 }
 
 TEST(CItemValueFields, AddAndReplaceRefuseWhatTheTypeCannotHoldAndChangeNothing)

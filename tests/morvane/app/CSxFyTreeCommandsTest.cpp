@@ -392,6 +392,39 @@ TEST_F(Commands, StateNamesBecomeStateCodes)
     EXPECT_EQ(others.hints[0].sender, &commands);
 }
 
+// A drop is written once: a "state_Disconnect" with no connection since the
+// last one (the close after the peer had dropped, a failed connect) adds
+// nothing; every other state is written as it comes.
+TEST_F(Commands, ADisconnectWithoutAConnectionSinceTheLastWritesNothing)
+{
+    struct Case
+    {
+        std::vector<const char*> states;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {{"state_Disconnect"}, {}},
+        {{"state_Listen", "state_Disconnect"}, {"3"}},
+        {{"state_Listen", "state_Connect", "state_Select", "state_Disconnect", "state_Listen",
+          "state_Disconnect"},
+         {"3", "1", "4", "2", "3"}},
+        {{"state_Connect", "state_Disconnect", "state_Disconnect", "state_Connect",
+          "state_Disconnect"},
+         {"1", "2", "1", "2"}},
+        {{"state_Select", "state_Disconnect", "state_Disconnect"}, {"4", "2"}},
+    };
+    for (const Case& c : cases) {
+        RecordingView seen;
+        CMorvaneDoc document{DropWindowTask};
+        CSxFyTreeCommands fresh(document, ui);
+        document.AddView(&fresh);
+        document.AddView(&seen);
+        for (const char* state : c.states)
+            fresh.OnSecsMessage(WM_SECS_STATE, nullptr, state);
+        EXPECT_EQ(seen.TextsOf(HINT_COMM_STATE), c.written) << c.states.size();
+    }
+}
+
 TEST_F(Commands, EnableWritesItsLineOnceAndCloseAlways)
 {
     class StartsOnce : public FakeKest

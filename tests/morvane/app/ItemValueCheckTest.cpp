@@ -82,3 +82,39 @@ TEST(ItemValueCheck, TheRefusalNamesTheValueAndWhatTheTypeTakes)
     for (const auto& c : cases)
         EXPECT_EQ(RefuseItemValue(c.type, c.value), c.text);
 }
+
+// A float text is taken exactly when the encoder sends it as a finite value
+// of the type, and not as zero from a text that is not zero: it reads the
+// text as a double and rounds that to the nearest F4.
+TEST(ItemValueCheck, TakesEveryFloatTextTheEncoderSendsAsAFiniteValue)
+{
+    const Case cases[] = {
+        // The printed forms of the largest F4 round to it.
+        {"F4", "3.4028235e38", true}, {"F4", "3.40282347e38", true},
+        {"F4", "-3.4028235e38", true}, {"F4", "340282346638528859811704183484516925440", true},
+        {"F4", "3.40282356e38", true},  // below the midpoint to the next power of two
+        {"F4", "3.40282356779733661637539395458142568448e38", false},  // the midpoint itself
+        {"F4", "3.4028236e38", false}, {"F4", "-3.4028236e38", false},
+        // The smallest F4 and what rounds to it or to zero.
+        {"F4", "1.4e-45", true}, {"F4", "8e-46", true}, {"F4", "7e-46", false},
+        {"F4", "-1e-50", false},
+        // F8 likewise.
+        {"F8", "1.7976931348623157e308", true}, {"F8", "-1.7976931348623157e308", true},
+        {"F8", "1.7976931348623158e308", true}, {"F8", "1.8e308", false},
+        {"F8", "-1.8e308", false}, {"F8", "4.9e-324", true}, {"F8", "2e-324", false},
+    };
+    for (const Case& c : cases) {
+        const std::string refusal = RefuseItemValue(c.type, c.value);
+        EXPECT_EQ(refusal.empty(), c.taken) << c.type << " '" << c.value << "': " << refusal;
+    }
+    // The limit a refusal names is a value the type takes, with either sign.
+    for (const char* type : {"F4", "F8"}) {
+        const std::string refusal = RefuseItemValue(type, "1e999");
+        const std::string mark = "绝对值不超过 ";
+        const size_t at = refusal.find(mark);
+        ASSERT_NE(at, std::string::npos) << refusal;
+        const std::string limit = refusal.substr(at + mark.size());
+        EXPECT_EQ(RefuseItemValue(type, limit), "") << type << " " << limit;
+        EXPECT_EQ(RefuseItemValue(type, "-" + limit), "") << type << " -" << limit;
+    }
+}

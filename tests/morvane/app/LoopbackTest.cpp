@@ -2,6 +2,7 @@
 // the peer on loopback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +26,7 @@
 #include "morvane/app/CLogEntries.h"
 #include "morvane/app/ItemValueCheck.h"
 #include "morvane/app/CSxFyTreeCommands.h"
+#include "morvane/app/CommState.h"
 #include "morvane/app/LOG_MSG_DATA.h"
 #include "morvane/app/MorvaneIds.h"
 #include "morvane/app/RECV_MSG_DATA.h"
@@ -65,6 +67,11 @@ public:
             line = "S " + record->sxfy + " " + record->name;
         } else if (hint == HINT_LOG_TEXT) {
             line = static_cast<const char*>(pointer);
+        } else if (hint == HINT_COMM_STATE) {
+            std::lock_guard guard(m_mutex);
+            m_states.push_back(static_cast<int>(reinterpret_cast<intptr_t>(pointer)));
+            m_added.notify_all();
+            return;
         } else {
             return;
         }
@@ -97,6 +104,19 @@ public:
         std::lock_guard guard(m_mutex);
         return m_shown;
     }
+    // The state codes, apart from the lines.
+    std::vector<int> States()
+    {
+        std::lock_guard guard(m_mutex);
+        return m_states;
+    }
+    bool WaitForState(int code)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_added.wait_for(lock, kGenerous, [&] {
+            return std::find(m_states.begin(), m_states.end(), code) != m_states.end();
+        });
+    }
     std::atomic<int> received{0};
 
 private:
@@ -112,6 +132,7 @@ private:
     std::condition_variable m_added;
     std::vector<std::string> m_lines;
     std::vector<Shown> m_shown;
+    std::vector<int> m_states;
 };
 
 // A Quenlet object as the active side, counting its selections.
@@ -281,6 +302,31 @@ TEST(Loopback, ClosingDuringABurstEndsAndEnablingAgainWorks)
     Peer again(port);
     ASSERT_TRUE(again.WaitSelected());
     ExpectAnsweredWithTheReceivedSystemBytes(again);
+}
+
+// The peer drops, then the user closes: the log writes the drop once, not
+// again for the close that found no connection.
+TEST(Loopback, ACloseAfterThePeerDroppedWritesNoSecondDisconnect)
+{
+    const int port = FreePort();
+    ASSERT_NE(port, 0);
+    Simulator simulator(port);
+    simulator.Command(ID_COMM_ENABLE);
+    {
+        Peer peer(port);
+        ASSERT_TRUE(peer.WaitSelected());
+        ASSERT_TRUE(simulator.traffic.WaitForState(COMM_STATE_SELECT));
+    }
+    ASSERT_TRUE(simulator.traffic.WaitForState(COMM_STATE_DISCONNECT));
+    simulator.Command(ID_COMM_CLOSE);
+    // The enabling runs once the release has ended, and with it every state
+    // the release reported.
+    simulator.Command(ID_COMM_ENABLE);
+    ASSERT_TRUE(simulator.traffic.WaitForCount("建立通讯", 2));
+    simulator.window.Run([] {});
+    const std::vector<int> states = simulator.traffic.States();
+    EXPECT_EQ(std::count(states.begin(), states.end(), COMM_STATE_DISCONNECT), 1);
+    EXPECT_EQ(std::count(states.begin(), states.end(), COMM_STATE_SELECT), 1);
 }
 
 // Another program listens on the port: the enabling fails, and the log says

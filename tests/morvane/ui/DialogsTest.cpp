@@ -1,5 +1,6 @@
 // The three dialogs and their framed controls: texts, fields, modes, checks
 // and tab order.
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -101,7 +102,7 @@ TEST(AddSxFyDlg, RefusesBadNumbersThenAnEmptyNameAndStaysOpen)
     EXPECT_TRUE(result.smlText.empty() && result.autoFlag.empty() && result.replyFlag.empty());
 }
 
-TEST(SecsConfigDlg, ShowsTheDefaultsAndReadsEveryFieldAsTyped)
+TEST(SecsConfigDlg, ShowsTheDefaultsAndReadsEveryField)
 {
     CSecsConfigDlg dialog;
     dialog.SetSettings(SECS_CONFIG_DATA{});
@@ -114,29 +115,29 @@ TEST(SecsConfigDlg, ShowsTheDefaultsAndReadsEveryFieldAsTyped)
     EXPECT_EQ(Text(&dialog, "port"), QStringLiteral("5555"));
     EXPECT_EQ(Text(&dialog, "deviceId"), QStringLiteral("0"));
     const char* timers[] = {"t1", "t2", "t3", "t4", "t5", "t6", "t7", "t8"};
-    const char* values[] = {"10000", "45000", "45000", "10000", "10000", "5000", "10000", "5000"};
+    const char* values[] = {"10000", "25000", "45000", "10000", "10000", "5000", "10000", "5000"};
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(Text(&dialog, timers[i]), QString::fromUtf8(values[i])) << timers[i];
     EXPECT_TRUE(Find<QRadioButton>(&dialog, "passive")->isChecked());
     EXPECT_FALSE(Find<QRadioButton>(&dialog, "active")->isChecked());
 
     Find<QLineEdit>(&dialog, "port")->setText(QStringLiteral("65535"));
-    Find<QLineEdit>(&dialog, "t3")->setText(QStringLiteral("-1"));
-    Find<QLineEdit>(&dialog, "deviceId")->setText(QStringLiteral("12abc"));
+    Find<QLineEdit>(&dialog, "t3")->setText(QStringLiteral("120000"));
+    Find<QLineEdit>(&dialog, "deviceId")->setText(QStringLiteral("12"));
     Find<QLineEdit>(&dialog, "address")->setText(QStringLiteral("10.0.0.9"));
     Find<QRadioButton>(&dialog, "active")->click();
     Find<QPushButton>(&dialog, "ok")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const SECS_CONFIG_DATA settings = dialog.GetSettings();
     EXPECT_EQ(settings.port, 65535);
-    EXPECT_EQ(settings.t3, -1);
+    EXPECT_EQ(settings.t3, 120000);
     EXPECT_EQ(settings.deviceId, 12);
     EXPECT_EQ(settings.tcpAddress, "10.0.0.9");
     EXPECT_FALSE(settings.passiveMode);
     EXPECT_EQ(settings.t1, 10000);
 }
 
-TEST(SecsConfigDlg, RefusesAPortDeviceIdOrAddressTheEngineWouldChangeAndStaysOpen)
+TEST(SecsConfigDlg, RefusesAValueTheEngineWouldChangeAndStaysOpen)
 {
     CSecsConfigDlg dialog;
     dialog.SetSettings(SECS_CONFIG_DATA{});
@@ -153,6 +154,10 @@ TEST(SecsConfigDlg, RefusesAPortDeviceIdOrAddressTheEngineWouldChangeAndStaysOpe
         {"deviceId", "70000", "Device ID“70000”超出范围：Device ID 取 0 到 32767"},
         {"address", "not-an-ip",
          "IP“not-an-ip”不是 IPv4 地址：请输入点分十进制的四个 0 到 255 的数，如 127.0.0.1"},
+        {"port", " 57102x", "Port“ 57102x”不是整数：Port 取 1 到 65535"},
+        {"t3", "500", "T3“500”超出范围：T3 取 1000 到 120000 毫秒"},
+        {"t3", "99999999999", "T3“99999999999”超出范围：T3 取 1000 到 120000 毫秒"},
+        {"t8", "abc", "T8“abc”不是整数：T8 取 1000 到 120000 毫秒"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.field);
@@ -282,6 +287,75 @@ TEST(SmlAddDataDlg, RefusesAValueItsTypeCannotHoldAndAddsNothing)
         }
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
         EXPECT_EQ(dialog.GetValue(), "");
+    }
+}
+
+// Shows the dialog on an item text and types over its type field's text.
+QLineEdit* TypeOverTheType(CSmlAddDataDlg* dialog, const char* itemText, const char* typed)
+{
+    dialog->SetValue(itemText);
+    dialog->show();
+    dialog->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    QLineEdit* typeEdit = Find<QComboBox>(dialog, "type")->lineEdit();
+    typeEdit->setFocus();
+    typeEdit->selectAll();
+    QTest::keyClicks(typeEdit, QString::fromUtf8(typed));
+    return typeEdit;
+}
+
+// What the user types and what the item held reach the item text, or the
+// dialog says why not and stays open.
+TEST(SmlAddDataDlg, KeepsATypeTypedAndTheValuesOfATypeChange)
+{
+    // "U4" typed over the type, no Enter; a click into the value edit and
+    // "5": the value goes to the value edit, and OK writes it.
+    {
+        CSmlAddDataDlg dialog;
+        QLineEdit* typeEdit = TypeOverTheType(&dialog, "", "U");
+        auto* value = Find<QLineEdit>(&dialog, "value");
+        // "U" names no type: shown as typed, not completed to one.
+        EXPECT_EQ(typeEdit->text(), QStringLiteral("U"));
+        EXPECT_FALSE(value->isEnabled());
+        QTest::keyClicks(typeEdit, QStringLiteral("4"));
+        EXPECT_TRUE(value->isEnabled());
+        QTest::mouseClick(value, Qt::LeftButton);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5"));
+        EXPECT_EQ(value->text(), QStringLiteral("5"));
+        EXPECT_EQ(typeEdit->text(), QStringLiteral("U4"));
+        EXPECT_TRUE(CaptureMessageBoxes([&] { Find<QPushButton>(&dialog, "ok")->click(); }).empty());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.GetValue(), "U4 5");
+    }
+    // A type that names no row: OK says so and the dialog stays open.
+    {
+        CSmlAddDataDlg dialog;
+        TypeOverTheType(&dialog, "U4 5", "U5");
+        const std::vector<QString> boxes =
+            CaptureMessageBoxes([&] { Find<QPushButton>(&dialog, "ok")->click(); });
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].startsWith(QString::fromUtf8("类型“U5”不是可选的类型")))
+            << boxes[0].toStdString();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(dialog.GetValue(), "U4 5");
+    }
+    // "U4 5" changed to type A: the value becomes the ASCII text, and back.
+    {
+        CSmlAddDataDlg dialog;
+        dialog.SetValue("U4 5 6");
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ChooseType(&dialog, "A");
+        EXPECT_EQ(Text(&dialog, "ascii"), QStringLiteral("5 6"));
+        EXPECT_EQ(Find<QListWidget>(&dialog, "values")->count(), 0);
+        ChooseType(&dialog, "U2");
+        EXPECT_EQ(Find<QListWidget>(&dialog, "values")->count(), 2);
+        EXPECT_EQ(Text(&dialog, "ascii"), QString());
+        ChooseType(&dialog, "A");
+        Find<QPushButton>(&dialog, "ok")->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.GetValue(), "A {5 6}");
     }
 }
 

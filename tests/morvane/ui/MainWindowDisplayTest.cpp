@@ -312,6 +312,73 @@ TEST_F(MainWindowDisplay, DialogPictures)
     }
 }
 
+// The settings dialog refuses a T3 the engine would change and stays open;
+// the item value dialog takes a type typed without Enter and the value typed
+// after it. Pictures of the screen show the refusal and the typed type.
+TEST_F(MainWindowDisplay, ARefusedTimerAndATypedTypePictures)
+{
+    const auto screen = [this](QWidget* window, const char* name) {
+        QTest::qWait(150);
+        const QRect area = m_frame->frameGeometry().united(window->frameGeometry());
+        EXPECT_TRUE(SaveScreenArea(area, kArtifacts, QString::fromUtf8(name)));
+    };
+    QString refusal;
+    bool stayedOpen = false;
+    {
+        ModalWatch watch([&](QWidget* window) {
+            if (qobject_cast<QMenu*>(window))
+                return;
+            auto* t3 = window->findChild<QLineEdit*>(QStringLiteral("t3"));
+            ASSERT_NE(t3, nullptr);
+            t3->selectAll();
+            QTest::keyClicks(t3, QStringLiteral("500"));
+            {
+                ModalWatch box([&](QWidget* shown) {
+                    auto* message = qobject_cast<QMessageBox*>(shown);
+                    ASSERT_NE(message, nullptr);
+                    refusal = message->text();
+                    screen(shown, "morvane-settings-timer-refused");
+                    message->button(QMessageBox::Ok)->click();
+                });
+                QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ok")),
+                                  Qt::LeftButton);
+                EXPECT_EQ(box.Seen(), 1);
+            }
+            stayedOpen = window->isVisible();
+            window->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+        });
+        m_frame->OnCommand(ID_COMM_CONFIG);
+        EXPECT_EQ(watch.Seen(), 1);
+    }
+    EXPECT_EQ(refusal, QString::fromUtf8("T3“500”超出范围：T3 取 1000 到 120000 毫秒"));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(m_app.Document()->m_config.t3, 45000);
+
+    CMessageDataTreeView* items = m_frame->ItemView();
+    {
+        ModalWatch watch([&](QWidget* window) {
+            if (auto* menu = qobject_cast<QMenu*>(window)) {
+                EXPECT_TRUE(ChooseMenuItem(menu, ID_DATA_ADD));
+                return;
+            }
+            QLineEdit* type = window->findChild<QComboBox*>(QStringLiteral("type"))->lineEdit();
+            type->setFocus();
+            type->selectAll();
+            QTest::keyClicks(type, QStringLiteral("U4"));
+            auto* value = window->findChild<QLineEdit*>(QStringLiteral("value"));
+            QTest::mouseClick(value, Qt::LeftButton);
+            QTest::keyClicks(value, QStringLiteral("5"));
+            screen(window, "morvane-item-value-typed-type");
+            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ok")),
+                              Qt::LeftButton);
+        });
+        RightClick(items, QPoint(5, 5));
+        EXPECT_EQ(watch.Seen(), 2);
+    }
+    ASSERT_EQ(items->topLevelItemCount(), 1);
+    EXPECT_EQ(items->topLevelItem(0)->text(0), QStringLiteral("U4 5"));
+}
+
 // Right-clicks on the first pixel row of a node in both trees act on that
 // node; a value its type cannot hold is refused in the item value dialog and
 // one typed and not yet added goes in with Enter; Shift+F10 opens the menu of

@@ -1,6 +1,7 @@
 // The item editor pane: its context menu and its states on a list node, a
 // value node and an empty tree; its commands through the item value dialog.
 #include <QComboBox>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -176,3 +177,31 @@ TEST_F(MessageDataTreeViewTest, ModifyWithoutAChangeKeepsTheBytesOfAGbkText)
 }
 
 }  // namespace
+
+// Qt shows a column at most maximumSectionSize pixels wide and drops what
+// lies past them: a caption of 100,000 values is cut to what fits, with a
+// mark and the number of values, and the values themselves are kept.
+TEST_F(MessageDataTreeViewTest, ACaptionTooLongForTheColumnEndsWithTheMarkAndTheCount)
+{
+    std::string values = "U4";
+    for (int i = 0; i < 100000; ++i)
+        values += " " + std::to_string(i);
+    const SML_DATA message{"S1F3", "Status", "no", "L {" + values + "} {U4 7}", "reply"};
+    ShowMessage(message);
+    QTreeWidgetItem* root = m_view.topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->childCount(), 2);
+    const QString caption = root->child(0)->text(0);
+    EXPECT_TRUE(caption.endsWith(QString::fromUtf8(" …（共 100000 个值）")))
+        << caption.right(40).toStdString();
+    EXPECT_TRUE(caption.startsWith(QStringLiteral("U4  0 1 2 3 ")));
+    const QModelIndex shown = m_view.indexFromItem(root->child(0));
+    EXPECT_LE(m_view.sizeHintForIndex(shown).width() + 2 * m_view.indentation(),
+              m_view.header()->maximumSectionSize());
+    EXPECT_EQ(root->child(1)->text(0), QStringLiteral("U4  7"));
+
+    // Another edit writes back every value.
+    CaptureMenu([&] { m_view.OnRClick(PointOf(root->child(1))); });
+    m_view.OnCommand(ID_DATA_DELETE);
+    EXPECT_EQ(StoredText(), "L {" + values + "}");
+}

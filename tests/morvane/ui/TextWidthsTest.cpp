@@ -155,3 +155,35 @@ TEST(TextWidths, ItemSizesAreTheListStylesOwn)
         }
     }
 }
+
+// A long caption cut with its mark: the printable head is summed, the short
+// tail after it laid out by Qt; the width is the layout's, within a pixel's
+// fraction, and only a long head takes a tail.
+TEST(TextWidths, ALongTextMayEndInAShortTailOfOtherCharacters)
+{
+    for (const QFont& font : Fonts()) {
+        SCOPED_TRACE(font.family().toStdString());
+        TextWidths widths(font);
+        QString head;
+        for (int i = 0; head.size() <= TextWidths::kLongHead; ++i)
+            head += QString::number(i) + QLatin1Char(' ');
+        const QString text = head + QString::fromUtf8("…（共 100000 个值）");
+        const std::optional<qreal> width = widths.NaturalWidth(text);
+        ASSERT_TRUE(width.has_value());
+        EXPECT_NEAR(*width, LayoutWidth(text, font), 0.5);
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        const QTextLine line = layout.createLine();
+        layout.endLayout();
+        for (qsizetype i = head.size() - 3; i <= text.size(); ++i) {
+            const std::optional<TextWidths::Position> at =
+                widths.FirstAtOrAfter(text, line.cursorToX(static_cast<int>(i)) - 0.5);
+            ASSERT_TRUE(at.has_value()) << i;
+            EXPECT_EQ(at->index, i);
+            EXPECT_NEAR(at->x, line.cursorToX(static_cast<int>(i)), 0.5) << i;
+        }
+        EXPECT_FALSE(widths.NaturalWidth(QStringLiteral("12 你")).has_value());
+        EXPECT_FALSE(widths.NaturalWidth(head + QString(TextWidths::kMaxTail + 1, QChar(0x4f60)))
+                         .has_value());
+    }
+}
