@@ -27,42 +27,66 @@ size_t PieceEnd(std::u16string_view line, size_t from)
     return IsLowSurrogate(line[limit]) ? limit - 1 : limit;
 }
 
-void BreakLine(std::u16string_view line, std::u16string* out)
+}  // namespace
+
+void LongLines::Detail::BreakLine(std::u16string_view line,
+                                  void (*hand)(void*, std::u16string_view), void* to)
 {
     size_t indent = line.find_first_not_of(u'\t');
     if (indent == std::u16string_view::npos)
         indent = line.size();
     const std::u16string_view tabs = line.substr(0, indent);
     size_t from = indent;
-    out->append(tabs);
+    hand(to, tabs);
     while (true) {
         const size_t end = PieceEnd(line, from);
-        out->append(line.substr(from, end - from));
+        hand(to, line.substr(from, end - from));
         if (end == line.size())
             return;
-        out->push_back(u'\n');
-        out->append(tabs);
-        out->push_back(u'\t');
+        hand(to, u"\n");
+        hand(to, tabs);
+        hand(to, u"\t");
         from = end;
     }
 }
 
-}  // namespace
+bool LongLines::HasLongLine(std::u16string_view text)
+{
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = LineEnd(text, start);
+        if (end - start > kLongLine)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
 
 std::u16string LongLines::Break(std::u16string_view text)
 {
     std::u16string out;
     out.reserve(text.size() + text.size() / kPiece * 8);
+    BreakInto(text, [&out](std::u16string_view piece) { out.append(piece); });
+    return out;
+}
+
+std::string LongLines::CutBytes(std::string_view text)
+{
+    std::string out;
     for (size_t start = 0;;) {
-        const size_t end = LineEnd(text, start);
-        const std::u16string_view line = text.substr(start, end - start);
-        if (line.size() > kLongLine)
-            BreakLine(line, &out);
-        else
-            out.append(line);
+        const size_t found = text.find('\n', start);
+        const size_t end = found == std::string_view::npos ? text.size() : found;
+        size_t kept = end - start;
+        if (kept > kCutBytes) {
+            const size_t blank = text.substr(start, end - start).find(' ', kCutBytes + 1);
+            if (blank != std::string_view::npos && blank <= 2 * kCutBytes)
+                kept = blank;
+        }
+        out.append(text.substr(start, kept));
+        if (kept < end - start && text[end - 1] == '\r')
+            out += '\r';
         if (end == text.size())
             return out;
-        out.push_back(u'\n');
+        out += '\n';
         start = end + 1;
     }
 }

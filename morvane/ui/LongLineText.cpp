@@ -17,12 +17,23 @@ std::u16string_view View(const QString& text)
 
 QString BrokenLongLines(const QString& text)
 {
-    return QString::fromStdU16String(LongLines::Break(View(text)));
+    const std::u16string_view lines = View(text);
+    if (!LongLines::HasLongLine(lines))
+        return text;
+    QString broken;
+    broken.reserve(text.size() + text.size() / static_cast<qsizetype>(LongLines::kPiece) * 4);
+    LongLines::BreakInto(lines, [&broken](std::u16string_view piece) {
+        broken.append(QStringView(piece.data(), static_cast<qsizetype>(piece.size())));
+    });
+    return broken;
 }
 
 QString CutLongLines(const QString& text)
 {
-    return QString::fromStdU16String(LongLines::Cut(View(text)));
+    const std::u16string_view lines = View(text);
+    if (!LongLines::HasLongLine(lines))
+        return text;
+    return QString::fromStdU16String(LongLines::Cut(lines));
 }
 
 void SeparateBlocks(QString* text, qsizetype blockChars)

@@ -145,6 +145,41 @@ TEST(LongLines, CutEndsAnOverlongLineWithAnEllipsis)
     EXPECT_EQ(LongLines::Cut(u""), u"");
 }
 
+// Cut before reading: a line of megabytes keeps its first kCutBytes bytes
+// up to the next blank, its line end and the lines after it; what is left
+// still ends in a cut line once read.
+TEST(LongLines, CutBytesKeepsEnoughOfALongLine)
+{
+    const size_t bound = LongLines::kCutBytes;
+    std::string binary = "\t<B[100000]";
+    for (int i = 0; i < 100000; ++i)
+        binary += " 0x1F";
+    // Four-byte characters: the fewest characters for their bytes.
+    std::string wide;
+    for (size_t i = 0; i < bound; i += 4)
+        wide += "\xF0\x9F\x98\x80";
+    const std::string text = "<L[3] \r\n" + binary + "\r\n\t" + wide + " tail\r\n>";
+    const std::string cut = LongLines::CutBytes(text);
+    const size_t kept = binary.find(' ', bound + 1);
+    EXPECT_EQ(cut, "<L[3] \r\n" + binary.substr(0, kept) + "\r\n\t" + wide + "\r\n>");
+
+    const std::u16string wideLine = std::u16string(u"\t") + [&] {
+        std::u16string line;
+        for (size_t i = 0; i < bound; i += 4)
+            line += u"\U0001F600";
+        return line;
+    }();
+    EXPECT_EQ(LongLines::Cut(wideLine).back(), u'…');
+    EXPECT_TRUE(LongLines::HasLongLine(wideLine));
+    EXPECT_FALSE(LongLines::HasLongLine(u"short\nlines"));
+
+    // Short lines, and a long line without a blank to cut at, stay.
+    const std::string unbroken = "<A[9000] " + std::string(9000, 'a') + " >";
+    EXPECT_EQ(LongLines::CutBytes(unbroken), unbroken);
+    EXPECT_EQ(LongLines::CutBytes("<L[0] \r\n>"), "<L[0] \r\n>");
+    EXPECT_EQ(LongLines::CutBytes(""), "");
+}
+
 TEST(LongLines, SeparateBlocksKeepsBlocksWithinTheBound)
 {
     struct Case
