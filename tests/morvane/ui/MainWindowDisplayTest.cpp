@@ -110,6 +110,22 @@ protected:
 
     bool LogHas(const QString& line) const { return LogLines().contains(line); }
 
+    // Communication enabled as the passive side on a free port, the peer
+    // connected and selected.
+    void ConnectPeer()
+    {
+        const int port = FreePort();
+        ASSERT_GT(port, 0);
+        m_app.Document()->m_config.port = port;
+        m_app.Document()->m_config.passiveMode = true;
+        m_frame->OnCommand(ID_COMM_ENABLE);
+        m_peerObject = QL_CreateCommObject();
+        ASSERT_EQ(QL_SetCallbackObject(m_peerObject, PeerReceive, PeerState, &m_peer), 0);
+        ASSERT_EQ(QL_Start(m_peerObject, 45000, 10000, 5000, 10000, 0, 0, port, 0, "127.0.0.1"),
+                  0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_peer.State() == QL_STATE_SELECT; }, kWaitMs));
+    }
+
     QString Cell(int row, int column) const
     {
         const QAbstractItemModel* model = m_frame->HistoryView()->model();
@@ -227,15 +243,7 @@ TEST_F(MainWindowDisplay, PeerIsAnsweredAutomatically)
 // wait for the window are let go before Kest is released, so the exit ends.
 TEST_F(MainWindowDisplay, ExitWhileThePeerSends)
 {
-    const int port = FreePort();
-    ASSERT_GT(port, 0);
-    m_app.Document()->m_config.port = port;
-    m_app.Document()->m_config.passiveMode = true;
-    m_frame->OnCommand(ID_COMM_ENABLE);
-    m_peerObject = QL_CreateCommObject();
-    ASSERT_EQ(QL_SetCallbackObject(m_peerObject, PeerReceive, PeerState, &m_peer), 0);
-    ASSERT_EQ(QL_Start(m_peerObject, 45000, 10000, 5000, 10000, 0, 0, port, 0, "127.0.0.1"), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_peer.State() == QL_STATE_SELECT; }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(ConnectPeer());
 
     void* body = QL_CreateDataObject();
     QL_DataItemAddList(body, 0);
@@ -260,15 +268,7 @@ TEST_F(MainWindowDisplay, ExitWhileThePeerSends)
 // whole log gives every byte.
 TEST_F(MainWindowDisplay, ALargeMessageIsReadableInTheLog)
 {
-    const int port = FreePort();
-    ASSERT_GT(port, 0);
-    m_app.Document()->m_config.port = port;
-    m_app.Document()->m_config.passiveMode = true;
-    m_frame->OnCommand(ID_COMM_ENABLE);
-    m_peerObject = QL_CreateCommObject();
-    ASSERT_EQ(QL_SetCallbackObject(m_peerObject, PeerReceive, PeerState, &m_peer), 0);
-    ASSERT_EQ(QL_Start(m_peerObject, 45000, 10000, 5000, 10000, 0, 0, port, 0, "127.0.0.1"), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_peer.State() == QL_STATE_SELECT; }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(ConnectPeer());
 
     constexpr int kBytes = 1 << 20;
     std::vector<unsigned char> bytes(kBytes);
