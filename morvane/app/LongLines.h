@@ -40,11 +40,12 @@ std::u16string Cut(std::u16string_view text);
 
 // Bytes of a display text (lines ending in '\n'), before they are read as
 // text: each line of more than kCutBytes bytes loses its part from the first
-// blank after its first kCutBytes bytes on (a line end before the '\n' is kept), so
-// that a cell's text is not read whole for the kLongLine characters Cut
-// leaves of it. A blank is never part of a longer character in UTF-8 or
-// GBK, and kCutBytes bytes hold more than kLongLine characters. A line
-// without a blank within 2 * kCutBytes bytes is kept whole.
+// blank after its first kCutBytes bytes on (a '\r' before the '\n' is
+// kept), so that a cell's text is not read whole for the kLongLine
+// characters Cut leaves of it. A blank is never part of a longer character
+// in UTF-8 or GBK, and more than kCutBytes bytes hold more than kLongLine
+// characters. A line without such a blank within 2 * kCutBytes bytes is
+// kept whole.
 inline constexpr size_t kCutBytes = 4 * kLongLine;
 std::string CutBytes(std::string_view text);
 
