@@ -45,6 +45,7 @@
 #include "morvane/ui/CMorvaneApp.h"
 #include "morvane/ui/CSmlAddDataDlg.h"
 #include "morvane/ui/CSxFyTreeView.h"
+#include "WindowBench.h"
 
 namespace {
 
@@ -71,68 +72,6 @@ std::string ArrayValues(int count)
     return values;
 }
 
-// Runs the window thread's pending events until there are none left.
-void Drain()
-{
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    for (int round = 0; round < 1000; ++round) {
-        QCoreApplication::sendPostedEvents();
-        if (!dispatcher->processEvents(QEventLoop::AllEvents))
-            break;
-    }
-}
-
-double MsSince(const QElapsedTimer& timer)
-{
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
-// Counts the paint events of a widget and its descendants.
-class PaintCounter : public QObject
-{
-public:
-    void Watch(QWidget* widget)
-    {
-        m_watched = widget;
-        m_count = 0;
-        qApp->installEventFilter(this);
-    }
-    int Stop()
-    {
-        qApp->removeEventFilter(this);
-        return m_count;
-    }
-
-protected:
-    bool eventFilter(QObject* object, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            auto* widget = qobject_cast<QWidget*>(object);
-            m_count += widget && (widget == m_watched || m_watched->isAncestorOf(widget));
-        }
-        return false;
-    }
-
-private:
-    QWidget* m_watched = nullptr;
-    int m_count = 0;
-};
-
-// The runs of one case and its target.
-struct Case
-{
-    std::string what;
-    double targetMs = 0;
-    std::vector<double> ms;
-
-    double Median() const
-    {
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
-    }
-    double Max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-};
 
 class ItemEditorBench
 {
@@ -444,12 +383,6 @@ int main(int argc, char** argv)
     if (!bench.Run())
         return 1;
     std::printf("%d values, median of %d runs (slowest in brackets)\n", values, kRepeats);
-    bool met = true;
-    for (const Case* c : bench.Cases()) {
-        const bool caseMet = c->Median() <= c->targetMs;
-        std::printf("target %-52s %9.2f ms (%9.2f) <= %-4g %s\n", c->what.c_str(), c->Median(),
-                    c->Max(), c->targetMs, caseMet ? "met" : "MISSED");
-        met &= caseMet;
-    }
+    bool met = ReportCases(bench.Cases());
     return met ? 0 : 2;
 }

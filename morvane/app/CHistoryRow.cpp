@@ -1,13 +1,25 @@
 #include "morvane/app/CHistoryRow.h"
 
+#include "morvane/app/LongLines.h"
 #include "morvane/app/SwitchSemiSML.h"
 #include "morvane/app/ViewHints.h"
 #include "morvane/library/SxFyText.h"
 
+namespace {
+
+// The SML cell's text. A cell cannot show a line of megabytes anyway, so
+// overlong lines are cut here, before the text is copied and read on.
+std::string SmlCell(const std::optional<std::string>& display, const std::string& smlText)
+{
+    return LongLines::CutBytes(display ? *display : SmlDisplayText(smlText));
+}
+
+}  // namespace
+
 CHistoryRow CHistoryRow::Make(const std::string& timeText, const LOG_MSG_DATA& record)
 {
     return CHistoryRow{timeText, record.sxfy, record.name, record.isSend ? "S" : "R",
-                       record.smlDisplay ? *record.smlDisplay : SmlDisplayText(record.smlText)};
+                       SmlCell(record.smlDisplay, record.smlText)};
 }
 
 LOG_MSG_DATA CHistoryRow::FromReceived(const RECV_MSG_DATA& record)
@@ -19,8 +31,14 @@ LOG_MSG_DATA CHistoryRow::FromReceived(const RECV_MSG_DATA& record)
 std::optional<CHistoryRow> CHistoryRow::ForHint(long hint, const void* pointer,
                                                 const std::string& timeText)
 {
-    if (hint == HINT_RECV_MSG)
-        return Make(timeText, FromReceived(*static_cast<const RECV_MSG_DATA*>(pointer)));
+    if (hint == HINT_RECV_MSG) {
+        const auto& received = *static_cast<const RECV_MSG_DATA*>(pointer);
+        // Named as FromReceived names it, without a copy of the body first.
+        CHistoryRow row =
+            Make(timeText, FromReceived(RECV_MSG_DATA{received.stream, received.function}));
+        row.sml = SmlCell(received.smlDisplay, received.smlText);
+        return row;
+    }
     if (hint == HINT_SEND_MSG) {
         CHistoryRow row = Make(timeText, *static_cast<const LOG_MSG_DATA*>(pointer));
         row.direction = "S";

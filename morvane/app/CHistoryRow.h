@@ -15,7 +15,8 @@ struct CHistoryRow
     std::string sxfy;
     std::string name;       // the stored message's name, "recv:S6F11" for a received one
     std::string direction;  // "S" or "R"
-    std::string sml;        // the SML display text, CR LF and tabs included
+    std::string sml;        // the SML display text, CR LF and tabs included; lines of
+                            // megabytes cut (LongLines::CutBytes)
 
     std::array<std::string, 5> Columns() const { return {time, sxfy, name, direction, sml}; }
 

@@ -17,10 +17,14 @@ std::string CLogEntries::StartLine(const CLocalTime& time)
 
 std::string CLogEntries::MessageEntry(const std::string& timeText, const LOG_MSG_DATA& record)
 {
-    std::string made;
-    if (!record.smlDisplay)
-        made = SmlDisplayText(record.smlText);
-    const std::string& display = record.smlDisplay ? *record.smlDisplay : made;
+    if (record.smlDisplay)
+        return Entry(timeText, record, *record.smlDisplay);
+    return Entry(timeText, record, SmlDisplayText(record.smlText));
+}
+
+std::string CLogEntries::Entry(const std::string& timeText, const LOG_MSG_DATA& record,
+                               const std::string& display)
+{
     std::string entry;
     entry.reserve(timeText.size() + record.sxfy.size() + display.size() + 16);
     entry += timeText;
@@ -66,8 +70,14 @@ std::optional<std::string> CLogEntries::EntryForHint(long hint, const void* poin
                                                      const std::string& timeText)
 {
     switch (hint) {
-    case HINT_RECV_MSG:
-        return MessageEntry(timeText, FromReceived(*static_cast<const RECV_MSG_DATA*>(pointer)));
+    case HINT_RECV_MSG: {
+        const auto& received = *static_cast<const RECV_MSG_DATA*>(pointer);
+        if (!received.smlDisplay)
+            return MessageEntry(timeText, FromReceived(received));
+        // Named as FromReceived names it, without copies of the body first.
+        return Entry(timeText, FromReceived(RECV_MSG_DATA{received.stream, received.function}),
+                     *received.smlDisplay);
+    }
     case HINT_SEND_MSG:
         return MessageEntry(timeText, *static_cast<const LOG_MSG_DATA*>(pointer));
     case HINT_COMM_STATE: {

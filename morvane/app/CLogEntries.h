@@ -35,4 +35,9 @@ public:
     // HINT_SEND_MSG, HINT_COMM_STATE (known codes) and HINT_LOG_TEXT.
     static std::optional<std::string> EntryForHint(long hint, const void* pointer,
                                                    const std::string& timeText);
+
+private:
+    // The message entry of the record with the given display text.
+    static std::string Entry(const std::string& timeText, const LOG_MSG_DATA& record,
+                             const std::string& display);
 };

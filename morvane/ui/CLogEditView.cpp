@@ -9,12 +9,13 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextDocumentFragment>
 #include <memory>
 
 #include "morvane/app/CLogEntries.h"
 #include "morvane/app/LocalTimeText.h"
 #include "morvane/ui/DisplayText.h"
+#include "morvane/ui/LogSelectionData.h"
+#include "morvane/ui/LongLineText.h"
 
 CLogEditView::CLogEditView(QWidget* parent)
     : QPlainTextEdit(parent)
@@ -46,11 +47,14 @@ void CLogEditView::AppendLine(const std::string& line)
     end.movePosition(QTextCursor::End);
     if (!text->isEmpty())
         end.insertBlock();
-    // The entry's lines stay in one block, split by line separators: a
+    // The lines of an entry share a block, split by line separators: a
     // block costs far more than a line, and the log only grows. The pane
-    // shows and copies them as lines all the same.
-    QString entry = DisplayLines(line);
-    entry.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    // shows and copies them as lines all the same. But the pane lays out and
+    // draws a block whole, so a long entry takes as many blocks as keep each
+    // within kBlockChars; and an item of megabytes, one line from the SML
+    // converter, is broken into lines the pane can draw.
+    QString entry = BrokenLongLines(DisplayLines(line));
+    SeparateBlocks(&entry, kBlockChars);
     end.insertText(entry);
     end.endEditBlock();
     text->setUndoRedoEnabled(true);
@@ -89,15 +93,56 @@ void CLogEditView::ForgetOldLayouts()
 
 QMimeData* CLogEditView::createMimeDataFromSelection() const
 {
-    auto data = std::make_unique<QMimeData>();
-    // The fragment's plain text has the entries' line separators as line
-    // breaks, as the default's plain text has.
-    data->setText(textCursor().selection().toPlainText());
+    const QTextCursor selection = textCursor();
+    auto data = std::make_unique<LogSelectionData>(document(), selection.selectionStart(),
+                                                   selection.selectionEnd());
+    std::erase_if(m_copies, [](const QPointer<LogSelectionData>& copy) { return copy.isNull(); });
+    m_copies.emplace_back(data.get());
     return data.release();  // the caller owns it
 }
 
+void CLogEditView::TakeCopies()
+{
+    for (const QPointer<LogSelectionData>& copy : m_copies) {
+        if (copy)
+            copy->Take();
+    }
+    m_copies.clear();
+}
+
+namespace {
+
+// Keys that move, select or copy and never change the text.
+bool LeavesTextAlone(const QKeyEvent& event)
+{
+    if (event.matches(QKeySequence::Copy) || event.matches(QKeySequence::SelectAll))
+        return true;
+    switch (event.key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        return true;
+    default:
+        return event.key() >= Qt::Key_F1 && event.key() <= Qt::Key_F35;
+    }
+}
+
+}  // namespace
+
 void CLogEditView::keyPressEvent(QKeyEvent* event)
 {
+    if (!LeavesTextAlone(*event))
+        TakeCopies();
     if (event->key() == Qt::Key_Backspace &&
         (event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
         if (!isReadOnly())
@@ -106,6 +151,31 @@ void CLogEditView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
+}
+
+void CLogEditView::inputMethodEvent(QInputMethodEvent* event)
+{
+    TakeCopies();
+    QPlainTextEdit::inputMethodEvent(event);
+}
+
+void CLogEditView::dropEvent(QDropEvent* event)
+{
+    TakeCopies();
+    QPlainTextEdit::dropEvent(event);
+}
+
+void CLogEditView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Its cut, paste, delete, undo and redo change the text.
+    TakeCopies();
+    QPlainTextEdit::contextMenuEvent(event);
+}
+
+void CLogEditView::insertFromMimeData(const QMimeData* source)
+{
+    TakeCopies();
+    QPlainTextEdit::insertFromMimeData(source);
 }
 
 void CLogEditView::OnInitialUpdate()

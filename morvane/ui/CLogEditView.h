@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <string>
+#include <vector>
 
 #include "morvane/app/CDocumentView.h"
+#include "morvane/ui/LogSelectionData.h"
 #include "morvane/ui/PaintThrottle.h"
 
 // The log pane: one plain-text edit that the user may also type into. Every
@@ -31,20 +34,37 @@ public:
     PaintThrottle& Painting() { return *m_painting; }
 
 protected:
-    // Copying and dragging offer the selection as plain text only: the
-    // pane's default also makes HTML and Markdown of it, which for a long
-    // log holds the window thread for many seconds.
+    // Copying and dragging offer the selection as plain text only, made
+    // when it is read: the pane's default makes the text, HTML and Markdown
+    // of the selection at once, which for a long log holds the window
+    // thread for many seconds (also at Ctrl+A, which hands X11 its
+    // selection).
     QMimeData* createMimeDataFromSelection() const override;
     // Alt+Backspace undoes, as Ctrl+Z does, whatever the platform's keys.
     void keyPressEvent(QKeyEvent* event) override;
+    // Each way the user can change the text makes the copies first.
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // The most characters of one block of the text (but for a single line
+    // that is longer).
+    static constexpr qsizetype kBlockChars = 2000;
+
     // Brings the scroll range up to the text and shows the last entry.
     void CatchUp();
     // Frees the laid-out lines of the blocks long scrolled past.
     void ForgetOldLayouts();
+    // Makes the text of the copies not yet read, before the user changes
+    // the log.
+    void TakeCopies();
 
     PaintThrottle* m_painting;
     int m_layoutsKeptFrom = 0;  // blocks before this one hold no laid-out lines
     bool m_behind = false;      // entries appended since the last CatchUp
+    // The copies handed out whose text may not be made yet (the clipboard
+    // owns them).
+    mutable std::vector<QPointer<LogSelectionData>> m_copies;
 };

@@ -13,6 +13,7 @@
 #include "morvane/app/CHistoryRow.h"
 #include "morvane/app/LocalTimeText.h"
 #include "morvane/ui/DisplayText.h"
+#include "morvane/ui/LongLineText.h"
 #include "morvane/ui/ToolTipText.h"
 
 CRecvSendHistoryView::CRecvSendHistoryView(QWidget* parent)
@@ -114,6 +115,11 @@ void CRecvSendHistoryView::OnUpdate(CDocumentView*, long hint, const void* point
     const std::array<std::string, 5> columns = row->Columns();
     for (size_t i = 0; i < columns.size(); ++i)
         texts[i] = DisplayLines(columns[i]);
+    // A cell lays out and draws its text whole, at every paint: an item of
+    // megabytes, one line of the SML text, would hold the window for
+    // seconds. The cell shows the start of such a line, as it could anyway.
+    constexpr size_t kSml = HistoryTableModel::kColumns - 1;
+    texts[kSml] = CutLongLines(texts[kSml]);
     m_painting->Changed();
     m_model->AppendRow(std::move(texts));
 }

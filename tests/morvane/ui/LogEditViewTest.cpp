@@ -7,9 +7,13 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
+#include "morvane/app/CLogEntries.h"
+#include "morvane/app/LongLines.h"
 #include "morvane/ui/CLogEditView.h"
+#include "morvane/ui/DisplayText.h"
 
 namespace {
 
@@ -135,6 +139,93 @@ TEST(LogEditView, AppendingStaysCheapAsTheLogGrows)
     EXPECT_EQ(log.blockCount(), kEntries);
     EXPECT_EQ(log.toPlainText().count(QLatin1Char('\n')), kEntries * 6 - 1);
     EXPECT_LE(last, first * 4 + 250) << "first " << first << " ms, last " << last << " ms";
+}
+
+// The received item text of a B item: byte i is i modulo 256.
+std::string BinaryItem(int bytes)
+{
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string item = "B:" + std::to_string(bytes);
+    for (int i = 0; i < bytes; ++i)
+        item += std::string(" 0x") + kHex[i / 16 % 16] + kHex[i % 16];
+    return item;
+}
+
+// An item of a megabyte is one line of its SML text, which the pane used
+// to lay out and shape whole at every paint (seconds, and glyphs drawn over
+// each other). It is shown in short lines, a few of them to a block, and the
+// copy of the whole log joins back into every value in order.
+TEST(LogEditView, AHugeItemIsShownInShortLinesAndCopiedWhole)
+{
+    CLogEditView log;
+    log.resize(600, 300);
+    log.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&log));
+    constexpr int kBytes = 200000;
+    const std::string entry = CLogEntries::MessageEntry(
+        "2026/01/02  03:04:05.006", LOG_MSG_DATA{"S6F11", "S6F11", false, BinaryItem(kBytes), {}});
+    log.AppendLine("first");
+    log.AppendLine(entry);
+    log.AppendLine("last");
+    log.Painting().Flush();
+
+    constexpr int kMostInABlock = 2000;
+    int longest = 0;
+    for (QTextBlock block = log.document()->begin(); block.isValid(); block = block.next()) {
+        EXPECT_LE(block.length() - 1, kMostInABlock) << "block " << block.blockNumber();
+        for (const QString& line : block.text().split(QChar::LineSeparator))
+            longest = std::max(longest, static_cast<int>(line.size()));
+    }
+    EXPECT_LE(longest, static_cast<int>(LongLines::kPiece) + 1);
+    EXPECT_GT(log.verticalScrollBar()->maximum(), 100);
+
+    log.selectAll();
+    log.copy();
+    QString copied = QApplication::clipboard()->text();
+    // Each inserted line break is followed by one tab and the blank before
+    // the next value.
+    EXPECT_GT(copied.count(QStringLiteral("\n\t ")), kBytes / 25);
+    copied.replace(QStringLiteral("\n\t "), QStringLiteral(" "));
+    EXPECT_EQ(copied, QStringLiteral("first\n") + DisplayLines(entry) + QStringLiteral("\nlast"));
+}
+
+// The copy holds the text as it was at Ctrl+C, though it is made only when
+// read: entries appended afterwards are not in it, and what the user then
+// types or deletes does not change it.
+TEST(LogEditView, ACopyHoldsTheTextAsCopied)
+{
+    CLogEditView log;
+    log.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&log));
+    log.setFocus();
+    log.AppendLine("first");
+    QTest::keyClick(&log, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&log, Qt::Key_C, Qt::ControlModifier);
+    log.AppendLine("second");
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("first"));
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"typing over the selection", [&] { QTest::keyClicks(&log, QStringLiteral("typed")); }},
+        {"Delete", [&] { QTest::keyClick(&log, Qt::Key_Delete); }},
+        {"Backspace", [&] { QTest::keyClick(&log, Qt::Key_Backspace); }},
+        {"Ctrl+V", [&] { QTest::keyClick(&log, Qt::Key_V, Qt::ControlModifier); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.what);
+        log.clear();
+        log.AppendLine("first");
+        log.AppendLine("second");
+        QTest::keyClick(&log, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&log, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(&log, Qt::Key_Home, Qt::ShiftModifier);  // selects to the line start
+        change.change();
+        EXPECT_NE(log.toPlainText(), QStringLiteral("first\nsecond"));
+        EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("first\nsecond"));
+    }
 }
 
 }  // namespace

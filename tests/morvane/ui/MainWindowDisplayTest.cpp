@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QClipboard>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -110,6 +111,22 @@ protected:
     }
 
     bool LogHas(const QString& line) const { return LogLines().contains(line); }
+
+    // Communication enabled as the passive side on a free port, the peer
+    // connected and selected.
+    void ConnectPeer()
+    {
+        const int port = FreePort();
+        ASSERT_GT(port, 0);
+        m_app.Document()->m_config.port = port;
+        m_app.Document()->m_config.passiveMode = true;
+        m_frame->OnCommand(ID_COMM_ENABLE);
+        m_peerObject = QL_CreateCommObject();
+        ASSERT_EQ(QL_SetCallbackObject(m_peerObject, PeerReceive, PeerState, &m_peer), 0);
+        ASSERT_EQ(QL_Start(m_peerObject, 45000, 10000, 5000, 10000, 0, 0, port, 0, "127.0.0.1"),
+                  0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_peer.State() == QL_STATE_SELECT; }, kWaitMs));
+    }
 
     QString Cell(int row, int column) const
     {
@@ -258,15 +275,7 @@ TEST_F(MainWindowDisplay, ReceivedValuesAsTheyCame)
 // wait for the window are let go before Kest is released, so the exit ends.
 TEST_F(MainWindowDisplay, ExitWhileThePeerSends)
 {
-    const int port = FreePort();
-    ASSERT_GT(port, 0);
-    m_app.Document()->m_config.port = port;
-    m_app.Document()->m_config.passiveMode = true;
-    m_frame->OnCommand(ID_COMM_ENABLE);
-    m_peerObject = QL_CreateCommObject();
-    ASSERT_EQ(QL_SetCallbackObject(m_peerObject, PeerReceive, PeerState, &m_peer), 0);
-    ASSERT_EQ(QL_Start(m_peerObject, 45000, 10000, 5000, 10000, 0, 0, port, 0, "127.0.0.1"), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_peer.State() == QL_STATE_SELECT; }, kWaitMs));
+    ASSERT_NO_FATAL_FAILURE(ConnectPeer());
 
     void* body = QL_CreateDataObject();
     QL_DataItemAddList(body, 0);
@@ -284,6 +293,43 @@ TEST_F(MainWindowDisplay, ExitWhileThePeerSends)
     timer.start();
     m_app.ExitInstance();
     EXPECT_LT(timer.elapsed(), 15000);
+}
+
+// A received S6F11 of one B item of a megabyte: the log shows it in lines
+// of readable width (the picture "morvane-large-message"), and copying the
+// whole log gives every byte.
+TEST_F(MainWindowDisplay, ALargeMessageIsReadableInTheLog)
+{
+    ASSERT_NO_FATAL_FAILURE(ConnectPeer());
+
+    constexpr int kBytes = 1 << 20;
+    std::vector<unsigned char> bytes(kBytes);
+    for (int i = 0; i < kBytes; ++i)
+        bytes[static_cast<size_t>(i)] = static_cast<unsigned char>(i * 7);
+    void* body = QL_CreateDataObject();
+    QL_DataItemAddBriny(body, kBytes, bytes.data());
+    SECS_MSG_INFO info{};
+    info.stream = 6;
+    info.function = 11;
+    ASSERT_EQ(QL_SendAsyncMessage(m_peerObject, &info, body), 0);
+    QL_DelereDataObject(body);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_frame->HistoryView()->model()->rowCount() == 1; },
+                                kWaitMs * 3));
+
+    CLogEditView* log = m_frame->LogView();
+    log->Painting().Flush();
+    QTest::qWait(200);
+    EXPECT_TRUE(SaveScreenshot(m_frame, kArtifacts, QStringLiteral("morvane-large-message")));
+    log->verticalScrollBar()->setValue(log->verticalScrollBar()->maximum() / 2);
+    QTest::qWait(200);
+    EXPECT_TRUE(SaveScreenshot(log, kArtifacts, QStringLiteral("morvane-large-message-middle")));
+
+    log->setFocus();
+    QTest::keyClick(log, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(log, Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_EQ(copied.count(QStringLiteral(" 0x")), kBytes);
+    EXPECT_TRUE(copied.contains(QStringLiteral("<B[1048576] 0x00 0x07 0x0E 0x15")));
 }
 
 TEST_F(MainWindowDisplay, DialogPictures)

@@ -15,6 +15,7 @@
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/app/CommState.h"
 #include "morvane/app/LOG_MSG_DATA.h"
+#include "morvane/app/LongLines.h"
 #include "morvane/app/RECV_MSG_DATA.h"
 #include "morvane/app/SwitchSemiSML.h"
 #include "morvane/app/ViewHints.h"
@@ -180,6 +181,27 @@ TEST_F(TrafficViewsTest, ALongCellsTooltipStaysOnTheScreen)
         << tip->text().left(60).toStdString();
     EXPECT_TRUE(tip->text().endsWith(QStringLiteral("\n…")));
     QToolTip::hideText();
+}
+
+// A received item of a quarter megabyte is one line of the SML text: the
+// history's cell shows its start, cut and marked, so that neither the cell
+// nor its tooltip lays out the whole line; the log holds every value.
+TEST_F(TrafficViewsTest, AHugeItemsCellShowsItsStart)
+{
+    constexpr int kBytes = 250000;
+    RECV_MSG_DATA received;
+    received.stream = 6;
+    received.function = 11;
+    received.smlText = "B:" + std::to_string(kBytes);
+    for (int i = 0; i < kBytes; ++i)
+        received.smlText += " 0x1F";
+    Raise(HINT_RECV_MSG, &received);
+
+    const QString cell = Cell(0, 4);
+    EXPECT_EQ(cell.size(), static_cast<qsizetype>(LongLines::kLongLine) + 1);
+    EXPECT_TRUE(cell.startsWith(QStringLiteral("<B[250000] 0x1F 0x1F"))) << cell.left(40).toStdString();
+    EXPECT_TRUE(cell.endsWith(QStringLiteral("…")));
+    EXPECT_EQ(m_frame->LogView()->toPlainText().count(QStringLiteral("0x1F")), kBytes);
 }
 
 }  // namespace

@@ -1,0 +1,92 @@
+#pragma once
+
+// What the programs that time the main window (offscreen) share: running the
+// window thread until it is idle, counting the paints of a pane, and the
+// runs of one case against its target.
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// Runs the window thread's pending events until there are none left.
+inline void Drain()
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    for (int round = 0; round < 1000; ++round) {
+        QCoreApplication::sendPostedEvents();
+        if (!dispatcher->processEvents(QEventLoop::AllEvents))
+            break;
+    }
+}
+
+inline double MsSince(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Counts the paint events of a widget and its descendants.
+class PaintCounter : public QObject
+{
+public:
+    void Watch(QWidget* widget)
+    {
+        m_watched = widget;
+        m_count = 0;
+        qApp->installEventFilter(this);
+    }
+    int Stop()
+    {
+        qApp->removeEventFilter(this);
+        return m_count;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto* widget = qobject_cast<QWidget*>(object);
+            m_count += widget && (widget == m_watched || m_watched->isAncestorOf(widget));
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_watched = nullptr;
+    int m_count = 0;
+};
+
+// The runs of one case and its target.
+struct Case
+{
+    std::string what;
+    double targetMs = 0;
+    std::vector<double> ms;
+
+    double Median() const
+    {
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted.empty() ? 0 : sorted[sorted.size() / 2];
+    }
+    double Max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+};
+
+// Prints each case's median and slowest run against its target; true when
+// every median is within its target.
+inline bool ReportCases(const std::vector<const Case*>& cases)
+{
+    bool met = true;
+    for (const Case* c : cases) {
+        const bool caseMet = c->Median() <= c->targetMs;
+        std::printf("target %-52s %9.2f ms (%9.2f) <= %-4g %s\n", c->what.c_str(), c->Median(),
+                    c->Max(), c->targetMs, caseMet ? "met" : "MISSED");
+        met &= caseMet;
+    }
+    return met;
+}

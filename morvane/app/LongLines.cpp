@@ -1,0 +1,131 @@
+#include "morvane/app/LongLines.h"
+
+namespace {
+
+bool IsLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// The end of the line that begins at `start`.
+size_t LineEnd(std::u16string_view text, size_t start)
+{
+    const size_t end = text.find(u'\n', start);
+    return end == std::u16string_view::npos ? text.size() : end;
+}
+
+// Where the piece of a long line that begins at `from` ends: before the last
+// blank within kPiece characters, else after kPiece characters.
+size_t PieceEnd(std::u16string_view line, size_t from)
+{
+    const size_t limit = from + LongLines::kPiece;
+    if (limit >= line.size())
+        return line.size();
+    const size_t blank = line.find_last_of(u' ', limit);
+    if (blank != std::u16string_view::npos && blank > from)
+        return blank;
+    return IsLowSurrogate(line[limit]) ? limit - 1 : limit;
+}
+
+}  // namespace
+
+void LongLines::Detail::BreakLine(std::u16string_view line,
+                                  void (*hand)(void*, std::u16string_view), void* to)
+{
+    size_t indent = line.find_first_not_of(u'\t');
+    if (indent == std::u16string_view::npos)
+        indent = line.size();
+    const std::u16string_view tabs = line.substr(0, indent);
+    size_t from = indent;
+    hand(to, tabs);
+    while (true) {
+        const size_t end = PieceEnd(line, from);
+        hand(to, line.substr(from, end - from));
+        if (end == line.size())
+            return;
+        hand(to, u"\n");
+        hand(to, tabs);
+        hand(to, u"\t");
+        from = end;
+    }
+}
+
+bool LongLines::HasLongLine(std::u16string_view text)
+{
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = LineEnd(text, start);
+        if (end - start > kLongLine)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::u16string LongLines::Break(std::u16string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size() + text.size() / kPiece * 8);
+    BreakInto(text, [&out](std::u16string_view piece) { out.append(piece); });
+    return out;
+}
+
+std::string LongLines::CutBytes(std::string_view text)
+{
+    std::string out;
+    for (size_t start = 0;;) {
+        const size_t found = text.find('\n', start);
+        const size_t end = found == std::string_view::npos ? text.size() : found;
+        size_t kept = end - start;
+        if (kept > kCutBytes) {
+            const size_t blank = text.substr(start, end - start).find(' ', kCutBytes + 1);
+            if (blank != std::string_view::npos && blank <= 2 * kCutBytes)
+                kept = blank;
+        }
+        out.append(text.substr(start, kept));
+        if (kept < end - start && text[end - 1] == '\r')
+            out += '\r';
+        if (end == text.size())
+            return out;
+        out += '\n';
+        start = end + 1;
+    }
+}
+
+std::u16string LongLines::Cut(std::u16string_view text)
+{
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t start = 0;;) {
+        const size_t end = LineEnd(text, start);
+        if (end - start > kLongLine) {
+            const size_t cut = IsLowSurrogate(text[start + kLongLine]) ? kLongLine - 1 : kLongLine;
+            out.append(text.substr(start, cut));
+            out.push_back(u'…');
+        } else {
+            out.append(text.substr(start, end - start));
+        }
+        if (end == text.size())
+            return out;
+        out.push_back(u'\n');
+        start = end + 1;
+    }
+}
+
+void LongLines::SeparateBlocks(std::span<char16_t> text, size_t blockChars, char16_t lineBreak,
+                               char16_t blockBreak)
+{
+    const std::u16string_view view(text.data(), text.size());
+    size_t block = LineEnd(view, 0);  // characters of the block so far
+    for (size_t at = block; at < text.size();) {
+        const size_t end = LineEnd(view, at + 1);
+        const size_t line = end - at - 1;
+        if (block + 1 + line > blockChars) {
+            text[at] = blockBreak;
+            block = line;
+        } else {
+            text[at] = lineBreak;
+            block += 1 + line;
+        }
+        at = end;
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+// Display texts (UTF-16, lines split by '\n') of messages whose items hold
+// megabytes: the SML converter writes each item on one line, and a text pane
+// lays out and draws such a line whole, seconds per paint and glyphs that no
+// longer fit their coordinates. No state; any thread.
+namespace LongLines
+{
+// Lines up to this many characters are left as they are.
+inline constexpr size_t kLongLine = 1000;
+// The width of the pieces a long line is broken into, after the indent.
+inline constexpr size_t kPiece = 100;
+
+// Breaks each line longer than kLongLine into lines of at most kPiece
+// characters after their indent: the first keeps the line's own tabs, the
+// others go one tab deeper. A line is broken before a blank where there is
+// one (so each value stays whole on a line), else at kPiece characters, never
+// inside a surrogate pair. Nothing is dropped: taking out each inserted '\n'
+// with the tabs that follow it gives the text back.
+std::u16string Break(std::u16string_view text);
+
+// True when a line of the text is longer than kLongLine.
+bool HasLongLine(std::u16string_view text);
+
+// Break, the text handed piece by piece to `append` (a std::u16string_view
+// each), so that the caller builds the result in a string of its own.
+template <typename Append>
+void BreakInto(std::u16string_view text, Append&& append);
+
+// Cuts each line longer than kLongLine to its first kLongLine characters
+// (never inside a surrogate pair) followed by "…", for a cell that shows
+// the text but cannot show such a line anyway.
+std::u16string Cut(std::u16string_view text);
+
+// Bytes of a display text (lines ending in '\n'), before they are read as
+// text: each line of more than kCutBytes bytes loses its part from the first
+// blank after its first kCutBytes bytes on (a '\r' before the '\n' is
+// kept), so that a cell's text is not read whole for the kLongLine
+// characters Cut leaves of it. A blank is never part of a longer character
+// in UTF-8 or GBK, and more than kCutBytes bytes hold more than kLongLine
+// characters. A line without such a blank within 2 * kCutBytes bytes is
+// kept whole.
+inline constexpr size_t kCutBytes = 4 * kLongLine;
+std::string CutBytes(std::string_view text);
+
+// Turns each '\n' of the text into `lineBreak` or `blockBreak`: a line goes
+// on in the block of the line before it while that block stays within
+// `blockChars` characters, else it starts a new block. So a short text stays
+// one block and no block is longer than `blockChars` unless one line alone is.
+void SeparateBlocks(std::span<char16_t> text, size_t blockChars, char16_t lineBreak,
+                    char16_t blockBreak);
+}  // namespace LongLines
+
+namespace LongLines::Detail
+{
+// Hands `hand` the pieces of one long line, with the line breaks and tabs
+// between them.
+void BreakLine(std::u16string_view line, void (*hand)(void*, std::u16string_view), void* to);
+}  // namespace LongLines::Detail
+
+template <typename Append>
+void LongLines::BreakInto(std::u16string_view text, Append&& append)
+{
+    auto hand = [](void* to, std::u16string_view piece) {
+        (*static_cast<std::remove_reference_t<Append>*>(to))(piece);
+    };
+    for (size_t start = 0;;) {
+        const size_t found = text.find(u'\n', start);
+        const size_t end = found == std::u16string_view::npos ? text.size() : found;
+        const std::u16string_view line = text.substr(start, end - start);
+        if (line.size() > kLongLine)
+            Detail::BreakLine(line, hand, &append);
+        else
+            append(line);
+        if (end == text.size())
+            return;
+        append(std::u16string_view(u"\n", 1));
+        start = end + 1;
+    }
+}

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "morvane/app/LongLines.h"
+#include "morvane/app/SwitchSemiSML.h"
+
+namespace {
+
+std::vector<std::u16string> Lines(std::u16string_view text)
+{
+    std::vector<std::u16string> lines;
+    for (size_t start = 0;;) {
+        const size_t end = std::min(text.find(u'\n', start), text.size());
+        lines.emplace_back(text.substr(start, end - start));
+        if (end == text.size())
+            return lines;
+        start = end + 1;
+    }
+}
+
+size_t Indent(std::u16string_view line)
+{
+    return std::min(line.find_first_not_of(u'\t'), line.size());
+}
+
+// Joins the pieces of one broken line: each piece after the first without
+// the indent one tab deeper that Break put in front of it.
+std::u16string Joined(const std::vector<std::u16string>& pieces)
+{
+    const size_t indent = Indent(pieces.front());
+    std::u16string line = pieces.front();
+    for (size_t i = 1; i < pieces.size(); ++i) {
+        EXPECT_EQ(pieces[i].substr(0, indent + 1), std::u16string(indent + 1, u'\t'));
+        line += pieces[i].substr(indent + 1);
+    }
+    return line;
+}
+
+std::u16string Ascii(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+// The received item text of a B item of `count` bytes and its display text.
+std::u16string BinaryDisplay(int count, const std::string& around)
+{
+    std::string item = "B:" + std::to_string(count);
+    static const char* const kHex = "0123456789ABCDEF";
+    for (int i = 0; i < count; ++i)
+        item += std::string(" 0x") + kHex[i / 16 % 16] + kHex[i % 16];
+    std::string display = SmlDisplayText(around.empty() ? item : "L:2 {" + item + "} " + around);
+    for (size_t at; (at = display.find("\r\n")) != std::string::npos;)
+        display.replace(at, 2, "\n");
+    return Ascii(display);
+}
+
+// A long line becomes lines of at most kPiece characters after the indent,
+// each value whole on one of them, and joins back into the line itself; the
+// lines around it and short lines stay as they were.
+TEST(LongLines, BreakKeepsEveryCharacterInShortLines)
+{
+    const std::u16string surrogates = [] {
+        std::u16string text;
+        for (int i = 0; i < 1500; ++i)
+            text += u"\U0001F600";
+        return text;
+    }();
+    struct Case
+    {
+        const char* what;
+        std::u16string line;  // the long line
+        bool valuesWhole;     // broken before blanks only
+    };
+    const std::vector<Case> cases = {
+        {"B item of a list", Lines(BinaryDisplay(5000, "{A x}"))[1], true},
+        {"B item alone", BinaryDisplay(3000, ""), true},
+        {"no blank at all", u"\t<A[2500] " + std::u16string(2500, u'a') + u" >", false},
+        {"surrogate pairs without a blank", u"<A[6000] " + surrogates + u" >", false},
+        {"blanks far apart", Ascii("\t\t<A[3] " + std::string(150, 'x') + " " +
+                                   std::string(950, 'y') + " " + std::string(20, 'z') + " >"),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GT(c.line.size(), LongLines::kLongLine);
+        const std::u16string text = u"first\n" + c.line + u"\n\t>";
+        const std::vector<std::u16string> lines = Lines(LongLines::Break(text));
+        ASSERT_GT(lines.size(), 3u);
+        EXPECT_EQ(lines.front(), u"first");
+        EXPECT_EQ(lines.back(), u"\t>");
+        const std::vector<std::u16string> pieces(lines.begin() + 1, lines.end() - 1);
+        EXPECT_EQ(Joined(pieces), c.line);
+        const size_t indent = Indent(c.line);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            const std::u16string& piece = pieces[i];
+            const size_t deeper = i == 0 ? indent : indent + 1;
+            EXPECT_LE(piece.size(), deeper + LongLines::kPiece) << i;
+            EXPECT_GT(piece.size(), deeper) << i;
+            const char16_t first = piece[deeper];
+            EXPECT_FALSE(first >= 0xDC00 && first <= 0xDFFF) << "a surrogate pair split at " << i;
+            if (c.valuesWhole && i > 0)
+                EXPECT_EQ(first, u' ') << i;
+        }
+    }
+
+    // Lines up to the bound are kept as they are.
+    const std::u16string shortLines =
+        u"<L[2] \n\t<A[3] abc >\n\t" + std::u16string(LongLines::kLongLine - 1, u'v') + u"\n>";
+    EXPECT_EQ(LongLines::Break(shortLines), shortLines);
+    EXPECT_EQ(LongLines::Break(u""), u"");
+}
+
+// Each value of the display text is on the broken lines, in order.
+TEST(LongLines, BrokenBinaryItemHoldsEveryByte)
+{
+    constexpr int kBytes = 100000;
+    const std::u16string broken = LongLines::Break(BinaryDisplay(kBytes, ""));
+    const std::vector<std::u16string> lines = Lines(broken);
+    EXPECT_EQ(lines.size(), static_cast<size_t>(kBytes * 5 / 100) + 1);
+    int next = 0;
+    for (const std::u16string& line : lines) {
+        for (size_t at = line.find(u"0x"); at != std::u16string::npos; at = line.find(u"0x", at + 1)) {
+            static const char16_t* const kHex = u"0123456789ABCDEF";
+            ASSERT_EQ(line.substr(at, 4),
+                      (std::u16string{u'0', u'x', kHex[next / 16 % 16], kHex[next % 16]}));
+            ++next;
+        }
+    }
+    EXPECT_EQ(next, kBytes);
+}
+
+TEST(LongLines, CutEndsAnOverlongLineWithAnEllipsis)
+{
+    const std::u16string exact(LongLines::kLongLine, u'a');
+    const std::u16string longer = exact + u"bcd";
+    const std::u16string pairs = std::u16string(LongLines::kLongLine - 1, u'a') + u"\U0001F600x";
+    EXPECT_EQ(LongLines::Cut(exact), exact);
+    EXPECT_EQ(LongLines::Cut(u"<L[1] \n\t" + longer + u"\n>"), u"<L[1] \n\t" + exact.substr(1) + u"…\n>");
+    EXPECT_EQ(LongLines::Cut(longer + u"\n" + longer), exact + u"…\n" + exact + u"…");
+    // A surrogate pair across the bound is left out whole.
+    EXPECT_EQ(LongLines::Cut(pairs), pairs.substr(0, LongLines::kLongLine - 1) + u"…");
+    EXPECT_EQ(LongLines::Cut(u""), u"");
+}
+
+// Cut before reading: a line of megabytes keeps its first kCutBytes bytes
+// up to the next blank, its line end and the lines after it; what is left
+// still ends in a cut line once read.
+TEST(LongLines, CutBytesKeepsEnoughOfALongLine)
+{
+    const size_t bound = LongLines::kCutBytes;
+    std::string binary = "\t<B[100000]";
+    for (int i = 0; i < 100000; ++i)
+        binary += " 0x1F";
+    // Four-byte characters: the fewest characters for their bytes.
+    std::string wide;
+    for (size_t i = 0; i < bound; i += 4)
+        wide += "\xF0\x9F\x98\x80";
+    const std::string text = "<L[3] \r\n" + binary + "\r\n\t" + wide + " tail\r\n>";
+    const std::string cut = LongLines::CutBytes(text);
+    const size_t kept = binary.find(' ', bound + 1);
+    EXPECT_EQ(cut, "<L[3] \r\n" + binary.substr(0, kept) + "\r\n\t" + wide + "\r\n>");
+
+    const std::u16string wideLine = std::u16string(u"\t") + [&] {
+        std::u16string line;
+        for (size_t i = 0; i < bound; i += 4)
+            line += u"\U0001F600";
+        return line;
+    }();
+    EXPECT_EQ(LongLines::Cut(wideLine).back(), u'…');
+    EXPECT_TRUE(LongLines::HasLongLine(wideLine));
+    EXPECT_FALSE(LongLines::HasLongLine(u"short\nlines"));
+
+    // Short lines, and a long line without a blank to cut at, stay.
+    const std::string unbroken = "<A[9000] " + std::string(9000, 'a') + " >";
+    EXPECT_EQ(LongLines::CutBytes(unbroken), unbroken);
+    EXPECT_EQ(LongLines::CutBytes("<L[0] \r\n>"), "<L[0] \r\n>");
+    EXPECT_EQ(LongLines::CutBytes(""), "");
+}
+
+TEST(LongLines, SeparateBlocksKeepsBlocksWithinTheBound)
+{
+    struct Case
+    {
+        std::u16string text;
+        size_t blockChars;
+        std::u16string expected;  // '|' a line break, '#' a block break
+    };
+    const std::vector<Case> cases = {
+        {u"ab\ncd\nef", 100, u"ab|cd|ef"},
+        {u"ab\ncd\nef", 5, u"ab|cd#ef"},
+        {u"ab\ncd\nef", 4, u"ab#cd#ef"},
+        {u"abcdefg\nh\ni", 4, u"abcdefg#h|i"},
+        {u"\n\n", 1, u"|#"},
+        {u"", 4, u""},
+        {u"abc", 1, u"abc"},
+    };
+    for (const Case& c : cases) {
+        std::u16string text = c.text;
+        LongLines::SeparateBlocks(text, c.blockChars, u'|', u'#');
+        EXPECT_EQ(text, c.expected) << c.blockChars;
+    }
+}
+
+}  // namespace
