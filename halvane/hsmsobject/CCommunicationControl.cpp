@@ -148,9 +148,9 @@ int64_t CCommunicationControl::Start()
 {
     {
         vAutoLock guard(&m_param.m_startLock);
-        if (m_param.m_nRunState != 1)
+        if (m_param.m_nRunState != CHsmsParam::kRunIdle)
             return HSMS_ERR_ALREADY_STARTED;
-        m_param.m_nRunState = 2;
+        m_param.m_nRunState = CHsmsParam::kRunStarted;
     }
     int result = 0;
     if (!TheCommonData().StartSocketLibrary())
@@ -167,7 +167,7 @@ int64_t CCommunicationControl::Start()
         result = m_commObject.Open(param);
     }
     if (result != 0)
-        SetRunState(1);
+        SetRunState(CHsmsParam::kRunIdle);
     return result;
 }
 

@@ -52,6 +52,8 @@ public:
     void RegisterCallback(const char* name, HsmsEventProc fn, void* user) override;
 
     virtual ~CCommunicationControl();
+    // Nothing calls it; it holds its place in the exported table of virtual
+    // functions, so it must not be deleted.
     virtual int64_t Reserved(int);
     // Hooks of the session layer. OnArrival runs on the receive thread for
     // every received frame but the replies to synchronous sends, in arrival

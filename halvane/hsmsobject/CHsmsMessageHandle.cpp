@@ -111,7 +111,7 @@ bool CHsmsMessageHandle::Select(uint64_t connection)
     std::lock_guard<std::mutex> guard(m_sessionLock);
     if (connection != CurrentConnection())
         return false;
-    m_param.m_bSelected.store(1);
+    m_param.m_bSelected.store(CHsmsParam::kSelected);
     EnableLinktest(true);
     return true;
 }
@@ -120,12 +120,12 @@ void CHsmsMessageHandle::DropSession()
 {
     std::lock_guard<std::mutex> guard(m_sessionLock);
     EnableLinktest(false);
-    m_param.m_bSelected.store(0);
+    m_param.m_bSelected.store(CHsmsParam::kNotSelected);
 }
 
 bool CHsmsMessageHandle::OnDataArrival(HSMS_HEADER header)
 {
-    if (m_param.m_bSelected.load() == 1)
+    if (m_param.m_bSelected.load() == CHsmsParam::kSelected)
         return true;
     SendPlain(MakeRejectReq(header, REJECT_NOT_SELECTED), EmptyBody());
     return false;
@@ -169,8 +169,8 @@ void CHsmsMessageHandle::OnDeselectReq(HSMS_HEADER header, uint64_t connection)
         std::lock_guard<std::mutex> guard(m_sessionLock);
         if (connection != CurrentConnection())
             return;
-        if (m_param.m_bSelected.load() == 1) {
-            m_param.m_bSelected.store(0);
+        if (m_param.m_bSelected.load() == CHsmsParam::kSelected) {
+            m_param.m_bSelected.store(CHsmsParam::kNotSelected);
             response = MakeDeselectRsp(header, 0);
         } else {
             response = MakeRejectReq(header, REJECT_NOT_SELECTED);
@@ -183,7 +183,7 @@ void CHsmsMessageHandle::OnDeselectRsp(HSMS_HEADER) {}
 
 void CHsmsMessageHandle::OnLinktestReq(HSMS_HEADER header)
 {
-    const HSMS_HEADER response = m_param.m_bSelected.load() == 1
+    const HSMS_HEADER response = m_param.m_bSelected.load() == CHsmsParam::kSelected
                                      ? MakeLinktestRsp(header)
                                      : MakeRejectReq(header, REJECT_NOT_SELECTED);
     SendPlain(response, EmptyBody());

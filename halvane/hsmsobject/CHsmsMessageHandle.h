@@ -40,6 +40,8 @@ public:
     bool OnArrival(const HSMS_HEADER& header, uint64_t connection) override;
     void Dispatch(HSMS_HEADER header, const void* body, int length) override;
     void OnState(const char* eventName, const char* text, const char* stateName) override;
+    // Nothing calls it; it holds its place in the exported table of virtual
+    // functions, so it must not be deleted.
     virtual int64_t SendSeparate();
     // Receive thread: true when the message is taken for the user (the
     // session is selected); otherwise it is rejected here.
@@ -55,6 +57,8 @@ public:
     virtual void OnLinktestReq(HSMS_HEADER header);
     virtual void OnLinktestRsp(HSMS_HEADER header);
     virtual void OnRejectReq(HSMS_HEADER header);
+    // Does nothing and nothing calls it: it holds its place in the exported
+    // table of virtual functions, so it must not be deleted.
     virtual void ReservedHook();
 
     void CallCallback(const char* name, const void* param1, int len1, const void* param2,
