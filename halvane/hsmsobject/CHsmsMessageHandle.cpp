@@ -1,6 +1,7 @@
 #include "halvane/hsmsobject/CHsmsMessageHandle.h"
 
 #include <cstring>
+#include <optional>
 
 #include "halvane/commonfunc/MakeMsgHead.h"
 #include "platform/Thread.h"
@@ -154,12 +155,26 @@ bool CHsmsMessageHandle::OnSelectRsp(HSMS_HEADER header, uint64_t connection)
     return header.headerByte3 == 0 && Select(connection);
 }
 
-// A connection's end is counted before its state is handed in, so this
-// "state_Select" is heard before that state or not at all.
+// The state that follows a connection's select is counted before it is
+// handed in, so this "state_Select" is heard before that state or not at all.
+// That state is handed in behind the select frame, so the select is lost
+// only to Release.
 void CHsmsMessageHandle::ReportSelect()
 {
     const uint64_t connection = DispatchedConnection();
-    m_stateReports.ReportWhen([&] { return connection == CurrentConnection(); }, "state_Select");
+    m_stateReports.ReportWhen([&] { return connection == m_nHeardConnection.load(); },
+                              "state_Select");
+}
+
+// A synchronous send inside a state of the transport fails with 39023 on
+// every thread that may report it, not only on the transport's own.
+void CHsmsMessageHandle::DeliverState(const char* text, const std::string& state)
+{
+    std::optional<NoSyncSendScope> noSyncSend;
+    if (state != "state_Select")
+        noSyncSend.emplace(this);
+    CallCallback("whenever_State", text, text == nullptr ? 0 : static_cast<int>(std::strlen(text)),
+                 state.c_str(), static_cast<int>(state.size()));
 }
 
 void CHsmsMessageHandle::OnDeselectReq(HSMS_HEADER header, uint64_t connection)
@@ -202,7 +217,8 @@ void CHsmsMessageHandle::ReservedHook() {}
 // ---------------------------------------------------------------- transport states
 
 // The selected flag and the linktest change at once; the user hears the
-// state in turn after those handed in before it.
+// state behind the frames queued before it, and after the states handed in
+// before it.
 void CHsmsMessageHandle::OnState(const char*, const char* text, const char* stateName)
 {
     std::string name = stateName == nullptr ? std::string() : std::string(stateName);
@@ -213,7 +229,14 @@ void CHsmsMessageHandle::OnState(const char*, const char* text, const char* stat
     } else {
         DropSession();
     }
-    m_stateReports.Report(text, std::move(name));
+    const uint64_t connection = CurrentConnection();
+    std::optional<std::string> copy;
+    if (text != nullptr)
+        copy.emplace(text);
+    m_dispatcher.RunBehindFrames([this, connection, copy = std::move(copy), name = std::move(name)] {
+        m_nHeardConnection.store(connection);
+        m_stateReports.Report(copy ? copy->c_str() : nullptr, name);
+    });
 }
 
 int64_t CHsmsMessageHandle::SendSeparate()

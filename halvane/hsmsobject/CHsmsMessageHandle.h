@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -26,7 +27,10 @@ struct LinktestTiming {
 // slow callback holds up no answer. Dispatch runs on the dispatcher (one at
 // a time, in arrival order) for what the user hears: the data messages taken
 // and the "state_Select" of each select. OnState runs on the transport's
-// threads or the releasing thread; LinktestThread on its own thread.
+// threads or the releasing thread: it changes the session at once, and
+// hands the user's report of the state to the dispatcher when frames are
+// still queued or in hand, so that the user hears it behind them (the
+// report then runs on the dispatcher). LinktestThread on its own thread.
 // m_sessionLock makes each change of the selected flag and of linktest
 // enabling one step with the check that the frame still belongs to the
 // current connection; it is never held while sending or calling back.
@@ -80,13 +84,15 @@ private:
     // the dispatched frame's connection has ended by then.
     void ReportSelect();
     void LinktestStep();
+    // Calls the user's "whenever_State", on whichever thread reports it.
+    void DeliverState(const char* text, const std::string& state);
 
     const LinktestTiming m_timing;
     std::mutex m_sessionLock;
-    CStateReports m_stateReports{[this](const char* text, const std::string& state) {
-        CallCallback("whenever_State", text,
-                     text == nullptr ? 0 : static_cast<int>(std::strlen(text)), state.c_str(),
-                     static_cast<int>(state.size()));
-    }};
+    CStateReports m_stateReports{
+        [this](const char* text, const std::string& state) { DeliverState(text, state); }};
     std::thread m_linktest;
+    // The connection of the last state handed to m_stateReports: the one the
+    // user hears about. Set before the state is handed in.
+    std::atomic<uint64_t> m_nHeardConnection{1};
 };

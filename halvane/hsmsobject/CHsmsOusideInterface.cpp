@@ -38,7 +38,7 @@ int64_t CHsmsOusideInterface::SendReply(HSMS_MSG_HEAD head, const void* data, in
     const HSMS_HEADER header =
         MakeDataHeader(head.stream, head.function, static_cast<int>(head.GetSystemBytes()), false,
                        m_param.m_nDeviceID.load());
-    return SendPlain(header, CopyBody(data, len));
+    return SendReplyFrame(header, CopyBody(data, len));
 }
 
 HSMS_HEADER CHsmsOusideInterface::PrepareRequest(HSMS_MSG_HEAD* head)
