@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "halvane/commonfunc/MakeMsgHead.h"
+#include "platform/CallbackScope.h"
 #include "platform/Thread.h"
 
 namespace {
@@ -40,13 +41,22 @@ CHsmsMessageHandle::~CHsmsMessageHandle()
 void CHsmsMessageHandle::CallCallback(const char* name, const void* param1, int len1,
                                       const void* param2, int len2)
 {
+    if (m_bCallbacksStopped.load())
+        return;
     try {
         HsmsEventProc fn = nullptr;
         void* user = nullptr;
-        if (m_param.m_callbackTable.Find(name, &fn, &user))
+        if (m_param.m_callbackTable.Find(name, &fn, &user)) {
+            platform::CallbackScope inside(this);
             fn(name, param1, len1, param2, len2, user);
+        }
     } catch (...) {
     }
+}
+
+bool CHsmsMessageHandle::InsideOwnCallback() const
+{
+    return platform::CallbackScope::IsInside(this);
 }
 
 void CHsmsMessageHandle::EnableLinktest(bool on)

@@ -65,11 +65,17 @@ public:
     // table of virtual functions, so it must not be deleted.
     virtual void ReservedHook();
 
+    // Calls the user's callback, unless StopCallbacks came first.
     void CallCallback(const char* name, const void* param1, int len1, const void* param2,
                       int len2);
     void EnableLinktest(bool on);
 
 protected:
+    // True on a thread that runs one of this object's user callbacks.
+    bool InsideOwnCallback() const;
+    // No user callback begins from now on.
+    void StopCallbacks() { m_bCallbacksStopped.store(true); }
+
     explicit CHsmsMessageHandle(LinktestTiming timing = {});
     CHsmsMessageHandle(CCommunicationExport* transport, LinktestTiming timing);
 
@@ -95,4 +101,5 @@ private:
     // The connection of the last state handed to m_stateReports: the one the
     // user hears about. Set before the state is handed in.
     std::atomic<uint64_t> m_nHeardConnection{1};
+    std::atomic<bool> m_bCallbacksStopped{false};
 };

@@ -5,6 +5,8 @@
 #include "common/CommonExports.h"
 #include "halvane/commonfunc/MakeMsgHead.h"
 #include "halvane/hsmsobject/HalvaneCodes.h"
+#include "platform/DebugOutput.h"
+#include "platform/ReleaseElsewhere.h"
 #include "platform/TickCount.h"
 
 namespace {
@@ -26,6 +28,20 @@ CHsmsOusideInterface::CHsmsOusideInterface(CCommunicationExport* transport,
 }
 
 void CHsmsOusideInterface::Release()
+{
+    if (m_bReleaseBegun.exchange(true))
+        return;
+    if (!InsideOwnCallback()) {
+        ReleaseNow();
+        return;
+    }
+    StopCallbacks();
+    if (!platform::ReleaseElsewhere([this] { ReleaseNow(); }))
+        platform::DebugOutput("Halvane: no thread to release an engine object from inside its "
+                              "callback; its callbacks stay stopped");
+}
+
+void CHsmsOusideInterface::ReleaseNow()
 {
     CCommunicationControl::Release();
     delete this;

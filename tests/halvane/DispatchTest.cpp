@@ -83,10 +83,16 @@ TEST(Dispatch, SelectReqAndFirstMessageTogether)
         t.wire->Receive(ControlHeader(STYPE_SELECT_REQ, 1));
         t.wire->Receive(DataHeader(1, 13, true, 2));
         ASSERT_GE(t.wire->WaitContains("recv S1F13", 10000), 0) << round;
-        const std::vector<std::string> expect = {
-            "state state_Connect", "sent FF FF 00 00 00 02 00 00 00 01", "state state_Select",
-            "recv S1F13 W1 sb=2 dev=0"};
-        ASSERT_EQ(t.wire->Timeline(), expect) << round;
+        // The user's reports may lag behind the answers sent at once.
+        std::vector<std::string> sent;
+        std::vector<std::string> heard;
+        for (const std::string& entry : t.wire->Timeline())
+            (entry.rfind("sent ", 0) == 0 ? sent : heard).push_back(entry);
+        const std::vector<std::string> expectSent = {"sent FF FF 00 00 00 02 00 00 00 01"};
+        const std::vector<std::string> expectHeard = {"state state_Connect", "state state_Select",
+                                                      "recv S1F13 W1 sb=2 dev=0"};
+        ASSERT_EQ(sent, expectSent) << round;
+        ASSERT_EQ(heard, expectHeard) << round;
         // The user hears the end behind the message the dispatcher may still hold.
         t.wire->State("state_Disconnect");
         ASSERT_GE(t.wire->WaitFor("state state_Disconnect", 0, 10000), 0) << round;
