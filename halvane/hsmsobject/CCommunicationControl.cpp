@@ -219,11 +219,11 @@ int CCommunicationControl::SendPlain(const HSMS_HEADER& header, const CMyString&
 
 int CCommunicationControl::SendReplyFrame(const HSMS_HEADER& header, const CMyString& body)
 {
-    std::shared_lock<std::shared_mutex> turn(m_connectionTurn);
     const uint64_t connection = m_deliveredPrimaries.Take(header.GetSystemBytes());
-    if (connection != 0 && connection != m_nConnection.load())
-        return COMM_ERR_SEND;
-    return SendPlain(header, body);
+    const CCommObject::Gate gate{&m_connectionTurn,
+                                 [&] { return connection == 0 || connection == m_nConnection.load(); },
+                                 COMM_ERR_SEND};
+    return SendFrame(&header, body.GetData(), body.GetLength(), -1, &gate);
 }
 
 int CCommunicationControl::CheckBody(const void* data, int length)
@@ -234,7 +234,7 @@ int CCommunicationControl::CheckBody(const void* data, int length)
 }
 
 int CCommunicationControl::SendFrame(const HSMS_HEADER* header, const void* data, int length,
-                                     int totalMs)
+                                     int totalMs, const CCommObject::Gate* gate)
 {
     if (header == nullptr || length < 0)
         return HSMS_ERR_NULL_PARAM;
@@ -248,14 +248,15 @@ int CCommunicationControl::SendFrame(const HSMS_HEADER* header, const void* data
         std::memcpy(block + kHeaderLength, data, static_cast<size_t>(length));
     else if (length > 0)
         std::memset(block + kHeaderLength, 0, static_cast<size_t>(length));
-    const int result = SendRaw(block, length + kHeaderLength, totalMs);
+    const int result = SendRaw(block, length + kHeaderLength, totalMs, gate);
     common_free(block);
     return result;
 }
 
-int CCommunicationControl::SendRaw(const void* frame, int length, int totalMs)
+int CCommunicationControl::SendRaw(const void* frame, int length, int totalMs,
+                                   const CCommObject::Gate* gate)
 {
-    const int result = m_commObject.Send(frame, length, m_param.m_nT8.load(), totalMs);
+    const int result = m_commObject.Send(frame, length, m_param.m_nT8.load(), totalMs, gate);
     // The send may have ended the connection: a reader paused at the
     // high-water mark must go on to see the end.
     if (result != 0)

@@ -35,10 +35,10 @@
 // Locks: m_param.m_startLock for the run state at Start; the transport keeps
 // frames whole; the transaction table and the dispatcher have their own.
 // m_connectionTurn makes a reply's check of its message's connection and its
-// send one step that no new connection overtakes: SendReplyFrame holds it
-// shared across that send (the only lock of the engine held across a
-// send), OnCommState alone while it counts the new connection. No lock of
-// this class is held while Dispatch, OnState or a user callback runs.
+// send one step that no new connection overtakes: the reply's send holds it
+// shared inside the transport's use lock (CCommObject::Gate), OnCommState
+// alone while it counts the new connection. No lock of this class is held
+// while Dispatch, OnState or a user callback runs.
 //
 // Frames queued under a connection that has ended are still dispatched: a
 // data message taken while the session was selected reaches the user, in
@@ -82,8 +82,10 @@ public:
     // A reply to a received data message: refused with 27012, and sent
     // nowhere, when that message came on a connection that has ended.
     int SendReplyFrame(const HSMS_HEADER& header, const CMyString& body);
-    int SendFrame(const HSMS_HEADER* header, const void* data, int length, int totalMs = -1);
-    int SendRaw(const void* frame, int length, int totalMs = -1);
+    int SendFrame(const HSMS_HEADER* header, const void* data, int length, int totalMs = -1,
+                  const CCommObject::Gate* gate = nullptr);
+    int SendRaw(const void* frame, int length, int totalMs = -1,
+                const CCommObject::Gate* gate = nullptr);
     // 0, HSMS_ERR_NULL_PARAM or HSMS_ERR_BODY_TOO_LARGE.
     static int CheckBody(const void* data, int length);
 
