@@ -39,16 +39,28 @@ extern "C" int ReplyLate(const char* name, const void* p1, int, const void*, int
     return 0;
 }
 
+// A passive engine whose user replies late; port is 0 when it did not start.
+struct LateReplyEngine {
+    LateReplyEngine()
+    {
+        user.engine = e.engine;
+        e.engine->RegisterCallback("whenever_Receive", ReplyLate, &user);
+        port = e.StartPassiveOnFreePort();
+    }
+
+    LateReplier user;  // before the engine, whose release may still call it
+    RealEngine e{false};
+    int port = 0;
+};
+
 constexpr int kRounds = 3;
 
 TEST(ReplyAfterEnd, AReplyForAnEndedConnectionsMessageIsSentNowhere)
 {
     for (int round = 0; round < kRounds; ++round) {
-        RealEngine e(false);
-        LateReplier user;
-        user.engine = e.engine;
-        e.engine->RegisterCallback("whenever_Receive", ReplyLate, &user);
-        const int port = e.StartPassiveOnFreePort();
+        LateReplyEngine engine;
+        LateReplier& user = engine.user;
+        const int port = engine.port;
         ASSERT_GT(port, 0);
 
         const std::string s1f1 = "00 00 81 01 00 00 " + SbHex(7);  // W-bit, system bytes 7
@@ -75,14 +87,11 @@ TEST(ReplyAfterEnd, AReplyForAnEndedConnectionsMessageIsSentNowhere)
 // The same reply made while its own connection is up goes out.
 TEST(ReplyAfterEnd, AReplyOnItsOwnConnectionGoesOut)
 {
-    RealEngine e(false);
-    LateReplier user;
-    user.engine = e.engine;
-    e.engine->RegisterCallback("whenever_Receive", ReplyLate, &user);
-    const int port = e.StartPassiveOnFreePort();
-    ASSERT_GT(port, 0);
+    LateReplyEngine engine;
+    LateReplier& user = engine.user;
+    ASSERT_GT(engine.port, 0);
     ScriptedPeer a;
-    ASSERT_TRUE(a.ConnectAndSelect(port, 1));
+    ASSERT_TRUE(a.ConnectAndSelect(engine.port, 1));
     ASSERT_TRUE(a.Send(Frame("00 00 81 01 00 00 " + SbHex(7))));
     ASSERT_TRUE(user.entered.Wait(10000));
     user.go.Set();
