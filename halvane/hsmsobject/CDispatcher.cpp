@@ -83,7 +83,6 @@ void CDispatcher::Run()
         } catch (...) {
         }
         item = {};
-        m_queue.Handled();
     }
     t_dispatching = nullptr;
 }

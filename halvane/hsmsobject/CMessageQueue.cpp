@@ -40,17 +40,12 @@ bool CMessageQueue::PushBehindFrames(std::function<void()> task)
     return true;
 }
 
-void CMessageQueue::Handled()
-{
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_bInHand = false;
-}
-
 bool CMessageQueue::Pop(Item* item, int idleMs)
 {
     if (idleMs > 0)
         SpinWait([this] { return m_nFrames.load() > 0; }, kHandOverSpin);
     std::unique_lock<std::mutex> guard(m_lock);
+    m_bInHand = false;  // the dispatcher is done with the item before
     if (m_frames.empty() && !m_bInterrupted && idleMs > 0) {
         m_bWaiting = true;
         m_frameQueued.wait_for(guard, std::chrono::milliseconds(idleMs),

@@ -62,10 +62,9 @@ public:
     bool PushBehindFrames(std::function<void()> task);
     // Hands out the oldest item, waiting up to idleMs for one. When none
     // comes, or Interrupt was called, the dispatcher stops counting as at
-    // work and false comes back. The item counts as in hand until Handled.
+    // work and false comes back. An item counts as in hand until the
+    // dispatcher's next Pop.
     bool Pop(Item* item, int idleMs);
-    // The dispatcher is done with the item Pop handed out last.
-    void Handled();
     // Wakes a waiting dispatcher for good: every later Pop with an empty
     // queue returns false at once.
     void Interrupt();
