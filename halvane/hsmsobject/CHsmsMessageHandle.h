@@ -36,7 +36,8 @@ struct LinktestTiming {
 // current connection; it is never held while sending or calling back.
 // m_stateReports hands the states to the user one at a time, in order, and
 // holds no lock while the callback runs. The selected flag and the idle
-// time are atomics in m_param.
+// time are atomics in m_param; m_bCallbacksStopped (an atomic, set by a
+// release from inside a callback) is read by every thread that calls back.
 class CHsmsMessageHandle : public CCommunicationControl {
 public:
     ~CHsmsMessageHandle() override;
