@@ -3,8 +3,9 @@
 // The engine's interface, as Kest and Quenlet see it: what libHalvane.so's
 // DllCreateInterface hands out. Operations in slot order; every 64-bit
 // result is 0 or a 32-bit code widened. There is no virtual destructor: an
-// object is destroyed only through its own Release, which must not be called
-// from inside one of its callbacks.
+// object is destroyed only through its own Release. From inside one of its
+// callbacks Release returns at once: no callback begins afterwards, and the
+// object goes once the callbacks running have returned.
 
 #include <cstdint>
 

@@ -11,8 +11,9 @@
 // 10 header bytes and the received item text (kest/codec/ItemDecoder.h).
 //
 // Results: 0 or a code (kest/KestCodes.h). There is no virtual destructor:
-// an object is destroyed only by its own Release, which must not be called
-// from inside one of its callbacks.
+// an object is destroyed only by its own Release. From inside one of its
+// callbacks Release returns at once: no callback begins afterwards, and the
+// object goes once the callbacks running have returned.
 
 #include "kest/KestCodes.h"
 

@@ -10,6 +10,9 @@
 #include "kest/codec/ItemDecoder.h"
 #include "kest/codec/ItemEncoder.h"
 #include "kest/codec/NumberText.h"
+#include "platform/CallbackScope.h"
+#include "platform/DebugOutput.h"
+#include "platform/ReleaseElsewhere.h"
 #include "runtime/vAutoLock.h"
 
 namespace {
@@ -69,6 +72,20 @@ int CKestMsgHandle::SetParam(const char* key, const char* value)
 }
 
 void CKestMsgHandle::Release()
+{
+    if (m_bReleaseBegun.exchange(true))
+        return;
+    if (!platform::CallbackScope::IsInside(this)) {
+        ReleaseNow();
+        return;
+    }
+    m_bCallbacksStopped.store(true);
+    if (!platform::ReleaseElsewhere([this] { ReleaseNow(); }))
+        platform::DebugOutput("Kest: no thread to release an object from inside its callback; "
+                              "its callbacks stay stopped");
+}
+
+void CKestMsgHandle::ReleaseNow()
 {
     m_engine.Release();
     delete this;

@@ -23,7 +23,10 @@
 // settings those threads read may change meanwhile: m_nDeviceID is an
 // atomic; m_settingsLock guards m_strTcpAddress, m_nPort and
 // m_strConnection. m_callbacks has its own lock. No lock is held while a
-// callback runs or the engine is called.
+// callback runs or the engine is called. Release from inside one of the
+// user's callbacks stops the callbacks at once and releases the engine and
+// the object on a thread of its own, once the callbacks running have
+// returned.
 class CKestMsgHandle : public CKestExport {
 public:
     CKestMsgHandle();
@@ -62,6 +65,7 @@ private:
     void CallCallback(const char* name, void* param1, void* param2);
     void UpdateConnectionName();
     std::string ConnectionName() const;
+    void ReleaseNow();
 
     CHsmsEngineHolder m_engine;
     kest::CCallbackTable m_callbacks;
@@ -70,4 +74,9 @@ private:
     std::string m_strTcpAddress;
     int m_nPort = 0;
     std::string m_strConnection;
+    // Set by the first Release; a callback of that release asking again
+    // finds the object still in its hands.
+    std::atomic<bool> m_bReleaseBegun{false};
+    // No user callback begins once set.
+    std::atomic<bool> m_bCallbacksStopped{false};
 };

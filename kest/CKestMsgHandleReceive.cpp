@@ -7,6 +7,7 @@
 #include "kest/CKestMsgHandle.h"
 #include "kest/KestLog.h"
 #include "kest/codec/NumberText.h"
+#include "platform/CallbackScope.h"
 
 namespace {
 
@@ -80,9 +81,10 @@ void CKestMsgHandle::CallCallback(const char* name, void* param1, void* param2)
 {
     KestEventProc fn = nullptr;
     void* user = nullptr;
-    if (!m_callbacks.Find(name, &fn, &user))
+    if (m_bCallbacksStopped.load() || !m_callbacks.Find(name, &fn, &user))
         return;
     try {
+        platform::CallbackScope inside(this);
         fn(name, param1, param2, user);
     } catch (...) {
     }

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/CallbackScope.h"
+#include "platform/DebugOutput.h"
+#include "platform/ReleaseElsewhere.h"
 #include "quenlet/CSecsData.h"
 
 extern "C" {
@@ -103,6 +106,20 @@ CHsmsObjectEx::~CHsmsObjectEx()
     WaitCallbacks();
 }
 
+void CHsmsObjectEx::Release()
+{
+    if (m_bReleaseBegun.exchange(true))
+        return;
+    if (!platform::CallbackScope::IsInside(this)) {
+        delete this;
+        return;
+    }
+    StopCallbacks();
+    if (!platform::ReleaseElsewhere([this] { delete this; }))
+        platform::DebugOutput("Quenlet: no thread to release an object from inside its callback; "
+                              "its callbacks stay stopped");
+}
+
 void CHsmsObjectEx::StopCallbacks()
 {
     std::lock_guard<std::mutex> guard(m_lock);
@@ -161,6 +178,7 @@ void CHsmsObjectEx::OnReceive(const void* record, int recordLength, const void* 
     CSecsData* data = CopyBody(body, bodyLength);
     if (data == nullptr)
         return;
+    platform::CallbackScope inside(this);
     use.recv(this, info, data, use.user);
 }
 
@@ -168,6 +186,8 @@ void CHsmsObjectEx::OnState(const char* stateName)
 {
     const int code = StateCode(stateName);
     CallbackUse use(*this);
-    if (use.state != nullptr)
-        use.state(code, use.user);
+    if (use.state == nullptr)
+        return;
+    platform::CallbackScope inside(this);
+    use.state(code, use.user);
 }

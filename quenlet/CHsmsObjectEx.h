@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -13,8 +14,8 @@
 // destructor; the engine calls OnEngineEvent on its dispatcher threads, on
 // the transport's threads and on the thread that releases it, several at a
 // time. m_lock guards m_user, m_recvFn, m_stateFn and m_running and is never
-// held while a program callback runs: a callback may call every export,
-// except the release of its own object.
+// held while a program callback runs: a callback may call every export, the
+// release of its own object too (see Release).
 class CHsmsObjectEx : public CHsmsObject {
 public:
     CHsmsObjectEx();
@@ -24,6 +25,11 @@ public:
     // session first, so a callback blocked in a send returns), then waits
     // for the callbacks still running: bounded whatever the peer does.
     ~CHsmsObjectEx() override;
+
+    // QL_ReleaseCommObject: destroys the object, at once or, from inside one
+    // of its callbacks, on a thread of its own once the callbacks running
+    // have returned (no callback begins after this returns).
+    void Release();
 
     // Replaces all three at once; each event sees the old or the new set.
     void SetCallbackObject(QL_ReceiveCallback recv, QL_StateCallback state, void* user);
@@ -47,4 +53,7 @@ private:
     QL_ReceiveCallback m_recvFn = nullptr;
     QL_StateCallback m_stateFn = nullptr;
     int m_running = 0;  // events that took a copy of the callbacks and are not done
+    // Set by the first Release; a callback running meanwhile that asks again
+    // finds the object still in its hands.
+    std::atomic<bool> m_bReleaseBegun{false};
 };

@@ -117,7 +117,8 @@ SECS_EXPORT void* QL_CreateCommObject(void)
 
 SECS_EXPORT void QL_ReleaseCommObject(void* commObject)
 {
-    delete AsComm(commObject);
+    if (commObject != nullptr)
+        AsComm(commObject)->Release();
 }
 
 SECS_EXPORT int QL_Start(void* commObject, int T3, int T5, int T6, int T7, int /*reserved*/,

@@ -42,7 +42,8 @@ extern "C" {
  * could never read its reply; nothing was sent), 39024 (the body is larger than one message can carry, 64 MiB),
  * 39025 (the connection ended before the reply came), 27012 (no session
  * connected, or the send failed: a frame that makes no progress for T8 ends
- * the connection). */
+ * the connection; also a reply to a message of a connection that has
+ * ended, which is sent nowhere). */
 #define QL_ERR_NULL_HANDLE 80   /* null communication object, data object or info */
 #define QL_ERR_NO_ENGINE 100    /* no engine library; in a walk: a null argument */
 #define QL_ERR_BAD_HEADER 101   /* walk: an item header without length bytes */
@@ -127,8 +128,10 @@ QL_API void* QL_CreateCommObject(void);
 /* Stops every callback of the object, closes the session (so that a
  * callback blocked in a send returns), waits until the callbacks already
  * running have returned and frees the object. No callback is called for
- * the disconnection this causes. A null object does nothing. Must not be
- * called from inside one of the object's callbacks. */
+ * the disconnection this causes. A null object does nothing. Called from
+ * inside one of the object's own callbacks it returns at once instead: no
+ * callback begins afterwards, and the object is freed on a thread of its
+ * own once the callbacks running have returned. */
 QL_API void QL_ReleaseCommObject(void* commObject);
 
 /* Starts the session once. T3 (reply timeout), T5, T6 and T7 are in

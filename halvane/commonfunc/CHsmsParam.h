@@ -56,7 +56,14 @@ public:
     std::atomic<int> m_nT6{5000};
     std::atomic<int> m_nT7{10000};
     std::atomic<int> m_nT8{5000};
-    int m_nRunState = 1;  // 1 idle, 2 started
+    // The values of m_nRunState.
+    static constexpr int kRunIdle = 1;
+    static constexpr int kRunStarted = 2;
+    // The values of m_bSelected.
+    static constexpr int kNotSelected = 0;
+    static constexpr int kSelected = 1;
+
+    int m_nRunState = kRunIdle;
     CCallbackTable m_callbackTable;
     int64_t m_nSystemBytes = 1;  // the next value to hand out
     vCritical m_systemBytesLock;
@@ -65,7 +72,7 @@ public:
     platform::ManualResetEvent m_hLinktestStop;
     platform::ManualResetEvent m_hLinktestOver;
     std::atomic<int> m_nIdleTime{0};
-    std::atomic<int> m_bSelected{0};
+    std::atomic<int> m_bSelected{kNotSelected};
 
 private:
     int AdvanceSystemBytes();

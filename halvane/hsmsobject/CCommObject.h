@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <shared_mutex>
 
 #include "communication/CCommunicationExport.h"
@@ -11,7 +12,8 @@
 // RegisterCallback come from Start; Release from the releasing thread.
 // m_useLock guards m_pComm: users of the transport share it, Release takes
 // it alone only after Close has woken every sender, so no sender ever
-// touches a transport object that is being destroyed.
+// touches a transport object that is being destroyed. A send's gate lock is
+// taken inside m_useLock (shared).
 class CCommObject {
 public:
     // Binds the "Communication" library and creates a transport object;
@@ -28,9 +30,19 @@ public:
 
     int Open(START_PARAM param);
     int RegisterCallback(const char* name, CommEventProc fn, void* user);
+    // A condition a send must meet, asked with `turn` held shared; the lock
+    // stays held until the frame is written, so that nothing that takes it
+    // alone comes between the check and the send.
+    struct Gate {
+        std::shared_mutex* turn;
+        std::function<bool()> admit;
+        int refused;  // the result when admit() fails; nothing is sent
+    };
+
     // Sends one frame: stallMs without progress ends the connection, the
     // whole send returns within totalMs (negative: no limit).
-    int Send(const void* frame, int length, int stallMs = -1, int totalMs = -1);
+    int Send(const void* frame, int length, int stallMs = -1, int totalMs = -1,
+             const Gate* gate = nullptr);
     void Close();
     bool HasTransport() const;
 

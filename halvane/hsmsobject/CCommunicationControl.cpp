@@ -21,27 +21,13 @@ constexpr int kWaitGraceMs = 1000;
 // send made here could never read its reply.
 thread_local const CCommunicationControl* t_reading = nullptr;
 
-class ReadingScope {
-public:
-    explicit ReadingScope(const CCommunicationControl* engine) : m_previous(t_reading)
-    {
-        t_reading = engine;
-    }
-    ~ReadingScope() { t_reading = m_previous; }
-    ReadingScope(const ReadingScope&) = delete;
-    ReadingScope& operator=(const ReadingScope&) = delete;
-
-private:
-    const CCommunicationControl* m_previous;
-};
-
 void CommReceiveCallback(const char* eventName, const void* param1, const void* param2,
                          int length, void* user)
 {
     if (eventName == nullptr || user == nullptr || std::strcmp(eventName, "whenever_Receive") != 0)
         return;
     auto* engine = static_cast<CCommunicationControl*>(user);
-    ReadingScope reading(engine);
+    CCommunicationControl::NoSyncSendScope reading(engine);
     // Nothing may escape into the transport's thread.
     try {
         engine->OnReceive(param1, param2, length);
@@ -55,7 +41,7 @@ void CommStateCallback(const char* eventName, const void* param1, const void* pa
     if (eventName == nullptr || user == nullptr || std::strcmp(eventName, "whenever_State") != 0)
         return;
     auto* engine = static_cast<CCommunicationControl*>(user);
-    ReadingScope reading(engine);
+    CCommunicationControl::NoSyncSendScope reading(engine);
     try {
         engine->OnCommState(eventName, param1, static_cast<const char*>(param2));
     } catch (...) {
@@ -94,6 +80,17 @@ int RemainingMs(uint64_t start, int limitMs)
 }
 
 }  // namespace
+
+CCommunicationControl::NoSyncSendScope::NoSyncSendScope(const CCommunicationControl* engine)
+    : m_previous(t_reading)
+{
+    t_reading = engine;
+}
+
+CCommunicationControl::NoSyncSendScope::~NoSyncSendScope()
+{
+    t_reading = m_previous;
+}
 
 CCommunicationControl::CCommunicationControl()
 {
@@ -148,9 +145,9 @@ int64_t CCommunicationControl::Start()
 {
     {
         vAutoLock guard(&m_param.m_startLock);
-        if (m_param.m_nRunState != 1)
+        if (m_param.m_nRunState != CHsmsParam::kRunIdle)
             return HSMS_ERR_ALREADY_STARTED;
-        m_param.m_nRunState = 2;
+        m_param.m_nRunState = CHsmsParam::kRunStarted;
     }
     int result = 0;
     if (!TheCommonData().StartSocketLibrary())
@@ -167,7 +164,7 @@ int64_t CCommunicationControl::Start()
         result = m_commObject.Open(param);
     }
     if (result != 0)
-        SetRunState(1);
+        SetRunState(CHsmsParam::kRunIdle);
     return result;
 }
 
@@ -220,6 +217,15 @@ int CCommunicationControl::SendPlain(const HSMS_HEADER& header, const CMyString&
     return SendHsmsMessage(header, body);
 }
 
+int CCommunicationControl::SendReplyFrame(const HSMS_HEADER& header, const CMyString& body)
+{
+    const uint64_t connection = m_deliveredPrimaries.Take(header.GetSystemBytes());
+    const CCommObject::Gate gate{&m_connectionTurn,
+                                 [&] { return connection == 0 || connection == m_nConnection.load(); },
+                                 COMM_ERR_SEND};
+    return SendFrame(&header, body.GetData(), body.GetLength(), -1, &gate);
+}
+
 int CCommunicationControl::CheckBody(const void* data, int length)
 {
     if (length < 0 || (data == nullptr && length > 0))
@@ -228,7 +234,7 @@ int CCommunicationControl::CheckBody(const void* data, int length)
 }
 
 int CCommunicationControl::SendFrame(const HSMS_HEADER* header, const void* data, int length,
-                                     int totalMs)
+                                     int totalMs, const CCommObject::Gate* gate)
 {
     if (header == nullptr || length < 0)
         return HSMS_ERR_NULL_PARAM;
@@ -242,14 +248,15 @@ int CCommunicationControl::SendFrame(const HSMS_HEADER* header, const void* data
         std::memcpy(block + kHeaderLength, data, static_cast<size_t>(length));
     else if (length > 0)
         std::memset(block + kHeaderLength, 0, static_cast<size_t>(length));
-    const int result = SendRaw(block, length + kHeaderLength, totalMs);
+    const int result = SendRaw(block, length + kHeaderLength, totalMs, gate);
     common_free(block);
     return result;
 }
 
-int CCommunicationControl::SendRaw(const void* frame, int length, int totalMs)
+int CCommunicationControl::SendRaw(const void* frame, int length, int totalMs,
+                                   const CCommObject::Gate* gate)
 {
-    const int result = m_commObject.Send(frame, length, m_param.m_nT8.load(), totalMs);
+    const int result = m_commObject.Send(frame, length, m_param.m_nT8.load(), totalMs, gate);
     // The send may have ended the connection: a reader paused at the
     // high-water mark must go on to see the end.
     if (result != 0)
@@ -377,7 +384,11 @@ void CCommunicationControl::OnReceive(const void* header, const void* body, int 
 void CCommunicationControl::OnCommState(const char* eventName, const void* text,
                                         const char* stateName)
 {
-    const uint64_t connection = m_nConnection.fetch_add(1) + 1;
+    uint64_t connection = 0;
+    {
+        std::unique_lock<std::shared_mutex> turn(m_connectionTurn);
+        connection = m_nConnection.fetch_add(1) + 1;
+    }
     const bool connected = stateName != nullptr && std::strcmp(stateName, "state_Connect") == 0;
     m_transactions.NewConnection(
         connection, connected ? CTransactionTable::Link::Up : CTransactionTable::Link::Down);
@@ -386,13 +397,27 @@ void CCommunicationControl::OnCommState(const char* eventName, const void* text,
 
 // ---------------------------------------------------------------- dispatch
 
-// Frames queued under an earlier connection are not dispatched.
+// Every queued frame is dispatched, also after its connection has ended:
+// OnArrival took it while that connection was selected, and the user hears
+// that connection's end behind it. Only Release drops what is still queued.
 void CCommunicationControl::DispatchQueued(const CMyString& frame, uint64_t connection)
 {
-    if (connection != m_nConnection.load())
-        return;
     m_nDispatchedConnection.store(connection);
+    if (frame.GetLength() >= kHeaderLength) {
+        HSMS_HEADER header;
+        std::memcpy(&header, frame.GetData(), kHeaderLength);
+        NoteDeliveredPrimary(header, connection);
+    }
     DispatchFrame(frame);
+}
+
+void CCommunicationControl::NoteDeliveredPrimary(const HSMS_HEADER& header, uint64_t connection)
+{
+    if (header.sType != STYPE_DATA)
+        return;
+    const DataHeaderFields fields = ParseDataHeader(header);
+    if (fields.wbit && fields.function % 2 == 1)
+        m_deliveredPrimaries.Delivered(fields.systemBytes, connection);
 }
 
 void CCommunicationControl::DispatchFrame(const CMyString& frame)

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <shared_mutex>
 
 #include "communication/CCommunicationExport.h"
 #include "halvane/CHalvaneExport.h"
@@ -10,6 +11,7 @@
 #include "halvane/commonfunc/HSMS_HEADER.h"
 #include "halvane/commonfunc/timer/CLoopTimerUser.h"
 #include "halvane/hsmsobject/CCommObject.h"
+#include "halvane/hsmsobject/CDeliveredPrimaries.h"
 #include "halvane/hsmsobject/CDispatcher.h"
 #include "halvane/hsmsobject/CTransactionTable.h"
 #include "halvane/hsmsobject/HalvaneCodes.h"
@@ -31,9 +33,18 @@
 // - the process timer's thread sets the timeout events of transactions;
 // - the session layer's linktest thread sends.
 // Locks: m_param.m_startLock for the run state at Start; the transport keeps
-// frames whole (the engine holds no lock of its own across a send); the
-// transaction table and the dispatcher have their own. No lock of this class
-// is held while Dispatch, OnState or a user callback runs.
+// frames whole; the transaction table and the dispatcher have their own.
+// m_connectionTurn makes a reply's check of its message's connection and its
+// send one step that no new connection overtakes: the reply's send holds it
+// shared inside the transport's use lock (CCommObject::Gate), OnCommState
+// alone while it counts the new connection. No lock of this class is held
+// while Dispatch, OnState or a user callback runs.
+//
+// Frames queued under a connection that has ended are still dispatched: a
+// data message taken while the session was selected reaches the user, in
+// arrival order, before its connection's "state_Disconnect" (the session
+// layer reports states behind the frames queued before them). Release drops
+// what is still queued.
 //
 // Every send has a time limit: a frame whose bytes make no progress for T8
 // ends the connection as a broken one does, and a synchronous send returns
@@ -52,6 +63,8 @@ public:
     void RegisterCallback(const char* name, HsmsEventProc fn, void* user) override;
 
     virtual ~CCommunicationControl();
+    // Nothing calls it; it holds its place in the exported table of virtual
+    // functions, so it must not be deleted.
     virtual int64_t Reserved(int);
     // Hooks of the session layer. OnArrival runs on the receive thread for
     // every received frame but the replies to synchronous sends, in arrival
@@ -66,8 +79,13 @@ public:
     // send (negative: only T8 does).
     int SendHsmsMessage(const HSMS_HEADER& header, const CMyString& body);
     int SendPlain(const HSMS_HEADER& header, const CMyString& body);
-    int SendFrame(const HSMS_HEADER* header, const void* data, int length, int totalMs = -1);
-    int SendRaw(const void* frame, int length, int totalMs = -1);
+    // A reply to a received data message: refused with 27012, and sent
+    // nowhere, when that message came on a connection that has ended.
+    int SendReplyFrame(const HSMS_HEADER& header, const CMyString& body);
+    int SendFrame(const HSMS_HEADER* header, const void* data, int length, int totalMs = -1,
+                  const CCommObject::Gate* gate = nullptr);
+    int SendRaw(const void* frame, int length, int totalMs = -1,
+                const CCommObject::Gate* gate = nullptr);
     // 0, HSMS_ERR_NULL_PARAM or HSMS_ERR_BODY_TOO_LARGE.
     static int CheckBody(const void* data, int length);
 
@@ -83,17 +101,31 @@ public:
     void OnReceive(const void* header, const void* body, int length);
     void OnCommState(const char* eventName, const void* text, const char* stateName);
 
+    // While one exists on a thread, a synchronous send of this engine made
+    // on it fails at once with 39023: the thread reads the transport, or the
+    // user is inside one of the transport's states.
+    class NoSyncSendScope {
+    public:
+        explicit NoSyncSendScope(const CCommunicationControl* engine);
+        ~NoSyncSendScope();
+        NoSyncSendScope(const NoSyncSendScope&) = delete;
+        NoSyncSendScope& operator=(const NoSyncSendScope&) = delete;
+
+    private:
+        const CCommunicationControl* m_previous;
+    };
+
 protected:
     // Binds the "Communication" library for its transport object.
     CCommunicationControl();
     // Uses a transport object of the caller's, which it then owns.
     explicit CCommunicationControl(CCommunicationExport* transport);
 
-    // Every transport state starts a new connection; frames received under an
-    // earlier one are not dispatched.
+    // Every transport state starts a new connection.
     uint64_t CurrentConnection() const { return m_nConnection.load(); }
     // The connection of the frame the dispatcher is handling now.
     uint64_t DispatchedConnection() const { return m_nDispatchedConnection.load(); }
+
 
 private:
     // First member: built before and destroyed after everything that keeps
@@ -114,9 +146,12 @@ private:
     int RegisterCommCallbacks();
     void EndTransactions();
     void DispatchQueued(const CMyString& frame, uint64_t connection);
+    void NoteDeliveredPrimary(const HSMS_HEADER& header, uint64_t connection);
     void DispatchFrame(const CMyString& frame);
 
     std::atomic<uint64_t> m_nConnection{1};
     std::atomic<uint64_t> m_nDispatchedConnection{0};
+    std::shared_mutex m_connectionTurn;
+    CDeliveredPrimaries m_deliveredPrimaries;
 };
 

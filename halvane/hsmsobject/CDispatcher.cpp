@@ -36,6 +36,12 @@ void CDispatcher::Join()
     platform::JoinThread(m_thread);
 }
 
+void CDispatcher::RunBehindFrames(std::function<void()> task)
+{
+    if (!m_queue.PushBehindFrames(task))
+        task();
+}
+
 bool CDispatcher::IsDispatcherThread() const
 {
     return t_dispatching == this;
@@ -60,17 +66,23 @@ void CDispatcher::Start()
 void CDispatcher::Run()
 {
     t_dispatching = this;
-    std::unique_ptr<CMyString> frame;
-    uint64_t connection = 0;
+    CMessageQueue::Item item;
     for (;;) {
         if (m_hStop.IsSet()) {
             m_queue.DispatcherGone();
             break;
         }
-        if (!m_queue.Pop(&frame, &connection, kDispatcherIdleMs))
+        if (!m_queue.Pop(&item, kDispatcherIdleMs))
             break;
-        m_handler(*frame, connection);
-        frame.reset();
+        // Nothing may end the dispatcher with the item still in hand.
+        try {
+            if (item.task)
+                item.task();
+            else
+                m_handler(*item.frame, item.connection);
+        } catch (...) {
+        }
+        item = {};
     }
     t_dispatching = nullptr;
 }

@@ -15,7 +15,9 @@
 // CMessageQueue) and the rule that at most one dispatcher runs.
 //
 // Threads: the receive thread calls Push (which may start a dispatcher and
-// then waits for room); the dispatcher thread runs the handler; any sender
+// then waits for room); the dispatcher thread runs the handler and the
+// tasks that the threads reporting the transport's states hand to
+// RunBehindFrames; any sender
 // calls WakeReader; a synchronous sender on the dispatcher thread marks its
 // wait with ReplyWait; the releasing thread calls Interrupt and Join.
 // Locks: m_threadLock guards m_thread (start and join); the queue has its
@@ -33,6 +35,10 @@ public:
     // work, then waits while the queue is above its high-water mark.
     void Push(std::unique_ptr<CMyString> frame, uint64_t connection);
     void WakeReader() { m_queue.WakeReader(); }
+    // Runs the task on the dispatcher once the frames queued before it are
+    // handled, or here at once when none is queued or in hand (or after
+    // Interrupt). Any thread.
+    void RunBehindFrames(std::function<void()> task);
     // No frame is dispatched from now on; a waiting reader and an idle
     // dispatcher return at once.
     void Interrupt();

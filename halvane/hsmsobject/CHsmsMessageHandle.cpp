@@ -1,8 +1,10 @@
 #include "halvane/hsmsobject/CHsmsMessageHandle.h"
 
 #include <cstring>
+#include <optional>
 
 #include "halvane/commonfunc/MakeMsgHead.h"
+#include "platform/CallbackScope.h"
 #include "platform/Thread.h"
 
 namespace {
@@ -39,13 +41,22 @@ CHsmsMessageHandle::~CHsmsMessageHandle()
 void CHsmsMessageHandle::CallCallback(const char* name, const void* param1, int len1,
                                       const void* param2, int len2)
 {
+    if (m_bCallbacksStopped.load())
+        return;
     try {
         HsmsEventProc fn = nullptr;
         void* user = nullptr;
-        if (m_param.m_callbackTable.Find(name, &fn, &user))
+        if (m_param.m_callbackTable.Find(name, &fn, &user)) {
+            platform::CallbackScope inside(this);
             fn(name, param1, len1, param2, len2, user);
+        }
     } catch (...) {
     }
+}
+
+bool CHsmsMessageHandle::InsideOwnCallback() const
+{
+    return platform::CallbackScope::IsInside(this);
 }
 
 void CHsmsMessageHandle::EnableLinktest(bool on)
@@ -111,7 +122,7 @@ bool CHsmsMessageHandle::Select(uint64_t connection)
     std::lock_guard<std::mutex> guard(m_sessionLock);
     if (connection != CurrentConnection())
         return false;
-    m_param.m_bSelected.store(1);
+    m_param.m_bSelected.store(CHsmsParam::kSelected);
     EnableLinktest(true);
     return true;
 }
@@ -120,12 +131,12 @@ void CHsmsMessageHandle::DropSession()
 {
     std::lock_guard<std::mutex> guard(m_sessionLock);
     EnableLinktest(false);
-    m_param.m_bSelected.store(0);
+    m_param.m_bSelected.store(CHsmsParam::kNotSelected);
 }
 
 bool CHsmsMessageHandle::OnDataArrival(HSMS_HEADER header)
 {
-    if (m_param.m_bSelected.load() == 1)
+    if (m_param.m_bSelected.load() == CHsmsParam::kSelected)
         return true;
     SendPlain(MakeRejectReq(header, REJECT_NOT_SELECTED), EmptyBody());
     return false;
@@ -154,12 +165,26 @@ bool CHsmsMessageHandle::OnSelectRsp(HSMS_HEADER header, uint64_t connection)
     return header.headerByte3 == 0 && Select(connection);
 }
 
-// A connection's end is counted before its state is handed in, so this
-// "state_Select" is heard before that state or not at all.
+// The state that follows a connection's select is counted before it is
+// handed in, so this "state_Select" is heard before that state or not at all.
+// That state is handed in behind the select frame, so the select is lost
+// only to Release.
 void CHsmsMessageHandle::ReportSelect()
 {
     const uint64_t connection = DispatchedConnection();
-    m_stateReports.ReportWhen([&] { return connection == CurrentConnection(); }, "state_Select");
+    m_stateReports.ReportWhen([&] { return connection == m_nHeardConnection.load(); },
+                              "state_Select");
+}
+
+// A synchronous send inside a state of the transport fails with 39023 on
+// every thread that may report it, not only on the transport's own.
+void CHsmsMessageHandle::DeliverState(const char* text, const std::string& state)
+{
+    std::optional<NoSyncSendScope> noSyncSend;
+    if (state != "state_Select")
+        noSyncSend.emplace(this);
+    CallCallback("whenever_State", text, text == nullptr ? 0 : static_cast<int>(std::strlen(text)),
+                 state.c_str(), static_cast<int>(state.size()));
 }
 
 void CHsmsMessageHandle::OnDeselectReq(HSMS_HEADER header, uint64_t connection)
@@ -169,8 +194,8 @@ void CHsmsMessageHandle::OnDeselectReq(HSMS_HEADER header, uint64_t connection)
         std::lock_guard<std::mutex> guard(m_sessionLock);
         if (connection != CurrentConnection())
             return;
-        if (m_param.m_bSelected.load() == 1) {
-            m_param.m_bSelected.store(0);
+        if (m_param.m_bSelected.load() == CHsmsParam::kSelected) {
+            m_param.m_bSelected.store(CHsmsParam::kNotSelected);
             response = MakeDeselectRsp(header, 0);
         } else {
             response = MakeRejectReq(header, REJECT_NOT_SELECTED);
@@ -183,7 +208,7 @@ void CHsmsMessageHandle::OnDeselectRsp(HSMS_HEADER) {}
 
 void CHsmsMessageHandle::OnLinktestReq(HSMS_HEADER header)
 {
-    const HSMS_HEADER response = m_param.m_bSelected.load() == 1
+    const HSMS_HEADER response = m_param.m_bSelected.load() == CHsmsParam::kSelected
                                      ? MakeLinktestRsp(header)
                                      : MakeRejectReq(header, REJECT_NOT_SELECTED);
     SendPlain(response, EmptyBody());
@@ -202,7 +227,8 @@ void CHsmsMessageHandle::ReservedHook() {}
 // ---------------------------------------------------------------- transport states
 
 // The selected flag and the linktest change at once; the user hears the
-// state in turn after those handed in before it.
+// state behind the frames queued before it, and after the states handed in
+// before it.
 void CHsmsMessageHandle::OnState(const char*, const char* text, const char* stateName)
 {
     std::string name = stateName == nullptr ? std::string() : std::string(stateName);
@@ -213,7 +239,14 @@ void CHsmsMessageHandle::OnState(const char*, const char* text, const char* stat
     } else {
         DropSession();
     }
-    m_stateReports.Report(text, std::move(name));
+    const uint64_t connection = CurrentConnection();
+    std::optional<std::string> copy;
+    if (text != nullptr)
+        copy.emplace(text);
+    m_dispatcher.RunBehindFrames([this, connection, copy = std::move(copy), name = std::move(name)] {
+        m_nHeardConnection.store(connection);
+        m_stateReports.Report(copy ? copy->c_str() : nullptr, name);
+    });
 }
 
 int64_t CHsmsMessageHandle::SendSeparate()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -26,13 +27,17 @@ struct LinktestTiming {
 // slow callback holds up no answer. Dispatch runs on the dispatcher (one at
 // a time, in arrival order) for what the user hears: the data messages taken
 // and the "state_Select" of each select. OnState runs on the transport's
-// threads or the releasing thread; LinktestThread on its own thread.
+// threads or the releasing thread: it changes the session at once, and
+// hands the user's report of the state to the dispatcher when frames are
+// still queued or in hand, so that the user hears it behind them (the
+// report then runs on the dispatcher). LinktestThread on its own thread.
 // m_sessionLock makes each change of the selected flag and of linktest
 // enabling one step with the check that the frame still belongs to the
 // current connection; it is never held while sending or calling back.
 // m_stateReports hands the states to the user one at a time, in order, and
 // holds no lock while the callback runs. The selected flag and the idle
-// time are atomics in m_param.
+// time are atomics in m_param; m_bCallbacksStopped (an atomic, set by a
+// release from inside a callback) is read by every thread that calls back.
 class CHsmsMessageHandle : public CCommunicationControl {
 public:
     ~CHsmsMessageHandle() override;
@@ -40,6 +45,8 @@ public:
     bool OnArrival(const HSMS_HEADER& header, uint64_t connection) override;
     void Dispatch(HSMS_HEADER header, const void* body, int length) override;
     void OnState(const char* eventName, const char* text, const char* stateName) override;
+    // Nothing calls it; it holds its place in the exported table of virtual
+    // functions, so it must not be deleted.
     virtual int64_t SendSeparate();
     // Receive thread: true when the message is taken for the user (the
     // session is selected); otherwise it is rejected here.
@@ -55,13 +62,21 @@ public:
     virtual void OnLinktestReq(HSMS_HEADER header);
     virtual void OnLinktestRsp(HSMS_HEADER header);
     virtual void OnRejectReq(HSMS_HEADER header);
+    // Does nothing and nothing calls it: it holds its place in the exported
+    // table of virtual functions, so it must not be deleted.
     virtual void ReservedHook();
 
+    // Calls the user's callback, unless StopCallbacks came first.
     void CallCallback(const char* name, const void* param1, int len1, const void* param2,
                       int len2);
     void EnableLinktest(bool on);
 
 protected:
+    // True on a thread that runs one of this object's user callbacks.
+    bool InsideOwnCallback() const;
+    // No user callback begins from now on.
+    void StopCallbacks() { m_bCallbacksStopped.store(true); }
+
     explicit CHsmsMessageHandle(LinktestTiming timing = {});
     CHsmsMessageHandle(CCommunicationExport* transport, LinktestTiming timing);
 
@@ -76,13 +91,16 @@ private:
     // the dispatched frame's connection has ended by then.
     void ReportSelect();
     void LinktestStep();
+    // Calls the user's "whenever_State", on whichever thread reports it.
+    void DeliverState(const char* text, const std::string& state);
 
     const LinktestTiming m_timing;
     std::mutex m_sessionLock;
-    CStateReports m_stateReports{[this](const char* text, const std::string& state) {
-        CallCallback("whenever_State", text,
-                     text == nullptr ? 0 : static_cast<int>(std::strlen(text)), state.c_str(),
-                     static_cast<int>(state.size()));
-    }};
+    CStateReports m_stateReports{
+        [this](const char* text, const std::string& state) { DeliverState(text, state); }};
     std::thread m_linktest;
+    // The connection of the last state handed to m_stateReports: the one the
+    // user hears about. Set before the state is handed in.
+    std::atomic<uint64_t> m_nHeardConnection{1};
+    std::atomic<bool> m_bCallbacksStopped{false};
 };

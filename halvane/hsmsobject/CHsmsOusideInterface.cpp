@@ -5,6 +5,8 @@
 #include "common/CommonExports.h"
 #include "halvane/commonfunc/MakeMsgHead.h"
 #include "halvane/hsmsobject/HalvaneCodes.h"
+#include "platform/DebugOutput.h"
+#include "platform/ReleaseElsewhere.h"
 #include "platform/TickCount.h"
 
 namespace {
@@ -27,6 +29,20 @@ CHsmsOusideInterface::CHsmsOusideInterface(CCommunicationExport* transport,
 
 void CHsmsOusideInterface::Release()
 {
+    if (m_bReleaseBegun.exchange(true))
+        return;
+    if (!InsideOwnCallback()) {
+        ReleaseNow();
+        return;
+    }
+    StopCallbacks();
+    if (!platform::ReleaseElsewhere([this] { ReleaseNow(); }))
+        platform::DebugOutput("Halvane: no thread to release an engine object from inside its "
+                              "callback; its callbacks stay stopped");
+}
+
+void CHsmsOusideInterface::ReleaseNow()
+{
     CCommunicationControl::Release();
     delete this;
 }
@@ -38,7 +54,7 @@ int64_t CHsmsOusideInterface::SendReply(HSMS_MSG_HEAD head, const void* data, in
     const HSMS_HEADER header =
         MakeDataHeader(head.stream, head.function, static_cast<int>(head.GetSystemBytes()), false,
                        m_param.m_nDeviceID.load());
-    return SendPlain(header, CopyBody(data, len));
+    return SendReplyFrame(header, CopyBody(data, len));
 }
 
 HSMS_HEADER CHsmsOusideInterface::PrepareRequest(HSMS_MSG_HEAD* head)

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <atomic>
+
 #include "halvane/hsmsobject/CHsmsMessageHandle.h"
 
 // The object DllCreateInterface hands out: the session layer plus the sends
 // described by an HSMS_MSG_HEAD. Destroyed only through Release.
 // Sends may come from any thread, also from inside the engine's callbacks.
+// Release too: from inside a callback it stops the callbacks at once and
+// takes the object apart on a thread of its own once the callbacks running
+// have returned (the engine's threads cannot wait for themselves).
 class CHsmsOusideInterface final : public CHsmsMessageHandle {
 public:
     CHsmsOusideInterface() = default;
@@ -24,4 +29,9 @@ private:
     // The head of SendAsync and SendSync: new system bytes into the caller's
     // record, then the data message header.
     HSMS_HEADER PrepareRequest(HSMS_MSG_HEAD* head);
+    void ReleaseNow();
+
+    // Set by the first Release: a callback of that release asking again
+    // finds the object still in its hands.
+    std::atomic<bool> m_bReleaseBegun{false};
 };

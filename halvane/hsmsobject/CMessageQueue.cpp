@@ -11,7 +11,7 @@ bool CMessageQueue::Push(std::unique_ptr<CMyString> frame, uint64_t connection)
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_nBytes += static_cast<size_t>(frame->GetLength());
-        m_frames.push(Entry{std::move(frame), connection});
+        m_frames.push(Item{std::move(frame), connection, {}});
         m_nFrames.store(m_frames.size());
         if (!m_bDispatching) {
             m_bDispatching = true;
@@ -24,11 +24,28 @@ bool CMessageQueue::Push(std::unique_ptr<CMyString> frame, uint64_t connection)
     return false;
 }
 
-bool CMessageQueue::Pop(std::unique_ptr<CMyString>* frame, uint64_t* connection, int idleMs)
+bool CMessageQueue::PushBehindFrames(std::function<void()> task)
+{
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_bDispatching || m_bInterrupted || (m_frames.empty() && !m_bInHand))
+            return false;
+        m_frames.push(Item{nullptr, 0, std::move(task)});
+        m_nFrames.store(m_frames.size());
+        wake = m_bWaiting;
+    }
+    if (wake)
+        m_frameQueued.notify_one();
+    return true;
+}
+
+bool CMessageQueue::Pop(Item* item, int idleMs)
 {
     if (idleMs > 0)
         SpinWait([this] { return m_nFrames.load() > 0; }, kHandOverSpin);
     std::unique_lock<std::mutex> guard(m_lock);
+    m_bInHand = false;  // the dispatcher is done with the item before
     if (m_frames.empty() && !m_bInterrupted && idleMs > 0) {
         m_bWaiting = true;
         m_frameQueued.wait_for(guard, std::chrono::milliseconds(idleMs),
@@ -41,11 +58,12 @@ bool CMessageQueue::Pop(std::unique_ptr<CMyString>* frame, uint64_t* connection,
         m_room.notify_all();
         return false;
     }
-    *frame = std::move(m_frames.front().frame);
-    *connection = m_frames.front().connection;
+    *item = std::move(m_frames.front());
     m_frames.pop();
+    m_bInHand = true;
     m_nFrames.store(m_frames.size());
-    m_nBytes -= static_cast<size_t>((*frame)->GetLength());
+    if (item->frame != nullptr)
+        m_nBytes -= static_cast<size_t>(item->frame->GetLength());
     const bool room = m_nBytes < kLowWaterBytes && m_frames.size() < kLowWaterFrames;
     guard.unlock();
     if (room)

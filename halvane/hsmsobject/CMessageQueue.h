@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <queue>
@@ -10,7 +11,9 @@
 #include "runtime/CMyString.h"
 
 // Received frames (header then body) waiting for the dispatcher, oldest
-// first, each with the connection it arrived on. The queue also records
+// first, each with the connection it arrived on, and among them the tasks
+// that must wait their turn behind the frames queued before them (the
+// user's report of a transport state). The queue also records
 // whether a dispatcher is at work, in the same step as each push and pop, so
 // that exactly one dispatcher runs while frames wait and none is missed. A
 // dispatcher that finds the queue empty polls it briefly, then waits a while
@@ -43,13 +46,25 @@ public:
     CMessageQueue(const CMessageQueue&) = delete;
     CMessageQueue& operator=(const CMessageQueue&) = delete;
 
+    // A frame, or a task (then frame is null).
+    struct Item {
+        std::unique_ptr<CMyString> frame;
+        uint64_t connection = 0;
+        std::function<void()> task;
+    };
+
     // Appends the frame. True when no dispatcher is at work: the caller must
     // start one (it now counts as at work).
     bool Push(std::unique_ptr<CMyString> frame, uint64_t connection);
-    // Hands out the oldest frame, waiting up to idleMs for one. When none
+    // Appends the task when the dispatcher still has frames to handle (queued
+    // or in hand) and true comes back; otherwise (also once interrupted)
+    // false, and the caller runs it itself: nothing is ahead of it.
+    bool PushBehindFrames(std::function<void()> task);
+    // Hands out the oldest item, waiting up to idleMs for one. When none
     // comes, or Interrupt was called, the dispatcher stops counting as at
-    // work and false comes back.
-    bool Pop(std::unique_ptr<CMyString>* frame, uint64_t* connection, int idleMs);
+    // work and false comes back. An item counts as in hand until the
+    // dispatcher's next Pop.
+    bool Pop(Item* item, int idleMs);
     // Wakes a waiting dispatcher for good: every later Pop with an empty
     // queue returns false at once.
     void Interrupt();
@@ -66,12 +81,9 @@ public:
     void ReplyWaitEnd();
 
 private:
-    struct Entry {
-        std::unique_ptr<CMyString> frame;
-        uint64_t connection;
-    };
-    std::queue<Entry> m_frames;
+    std::queue<Item> m_frames;
     bool m_bDispatching = false;
+    bool m_bInHand = false;  // the dispatcher handles an item it popped
     bool m_bWaiting = false;  // the dispatcher waits in Pop
     bool m_bInterrupted = false;
     size_t m_nBytes = 0;            // bytes of the frames in m_frames

@@ -17,8 +17,9 @@
 // a connection's end is counted before its state is handed in (see
 // ReportWhen).
 //
-// Threads: the transport's receive, accept and stopping threads and the
-// releasing thread call Report; the dispatcher calls ReportWhen. A queued
+// Threads: the transport's receive, accept and stopping threads, the
+// releasing thread and the dispatcher (a state's report that waited behind
+// queued frames) call Report; the dispatcher calls ReportWhen. A queued
 // state may thus reach the user on the dispatcher or on another of these
 // threads. m_lock guards m_pending and m_bRunning and is held only to look
 // at them (and across admit); m_idle is notified after it is released.

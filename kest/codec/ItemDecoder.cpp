@@ -62,6 +62,8 @@ struct NumberFormat {
     bool isFloat;
 };
 
+// U4 and U8 are written in the signed form on purpose: Kest's callers keep
+// that text of received items, and the encoder reads it back to the same bits.
 constexpr NumberFormat kNumberFormats[] = {
     {ITEM_FORMAT_I8, "I8", 8, true, false},  {ITEM_FORMAT_I1, "I1", 1, true, false},
     {ITEM_FORMAT_I2, "I2", 2, true, false},  {ITEM_FORMAT_I4, "I4", 4, true, false},

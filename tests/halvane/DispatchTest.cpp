@@ -1,5 +1,5 @@
 // Received frames reach the session layer in arrival order, one at a time,
-// and never across connections.
+// and each connection's before its end.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -83,19 +83,28 @@ TEST(Dispatch, SelectReqAndFirstMessageTogether)
         t.wire->Receive(ControlHeader(STYPE_SELECT_REQ, 1));
         t.wire->Receive(DataHeader(1, 13, true, 2));
         ASSERT_GE(t.wire->WaitContains("recv S1F13", 10000), 0) << round;
-        const std::vector<std::string> expect = {
-            "state state_Connect", "sent FF FF 00 00 00 02 00 00 00 01", "state state_Select",
-            "recv S1F13 W1 sb=2 dev=0"};
-        ASSERT_EQ(t.wire->Timeline(), expect) << round;
+        // The user's reports may lag behind the answers sent at once.
+        std::vector<std::string> sent;
+        std::vector<std::string> heard;
+        for (const std::string& entry : t.wire->Timeline())
+            (entry.rfind("sent ", 0) == 0 ? sent : heard).push_back(entry);
+        const std::vector<std::string> expectSent = {"sent FF FF 00 00 00 02 00 00 00 01"};
+        const std::vector<std::string> expectHeard = {"state state_Connect", "state state_Select",
+                                                      "recv S1F13 W1 sb=2 dev=0"};
+        ASSERT_EQ(sent, expectSent) << round;
+        ASSERT_EQ(heard, expectHeard) << round;
+        // The user hears the end behind the message the dispatcher may still hold.
         t.wire->State("state_Disconnect");
+        ASSERT_GE(t.wire->WaitFor("state state_Disconnect", 0, 10000), 0) << round;
     }
 }
 
-// Frames still queued when the connection ends belong to it: they are not
-// delivered on the next connection, and a select among them is not heard.
-// Control messages never wait in the queue: they are answered as they
-// arrive, on their own connection.
-TEST(Dispatch, FramesOfAnEarlierConnectionAreDropped)
+// Frames still queued when the connection ends belong to it: the user gets
+// them, and a select among them, before that connection's
+// "state_Disconnect", and the next connection's states behind them. Control
+// messages never wait in the queue: they are answered as they arrive, on
+// their own connection.
+TEST(Dispatch, FramesOfAnEndedConnectionAreHeardBeforeItsEnd)
 {
     OrderUser user;
     user.sleepMs = 300;
@@ -119,24 +128,25 @@ TEST(Dispatch, FramesOfAnEarlierConnectionAreDropped)
     for (int i = 0; i < 500; ++i) {
         {
             std::lock_guard<std::mutex> guard(user.lock);
-            if (user.order.size() >= 2)
+            if (user.order.size() >= 3)
                 break;
         }
         std::this_thread::sleep_for(10ms);
     }
     std::this_thread::sleep_for(100ms);
     engine->Release();
-    EXPECT_EQ(user.order, (std::vector<uint32_t>{100, 201}));
+    EXPECT_EQ(user.order, (std::vector<uint32_t>{100, 101, 201}));
     const std::vector<std::string> expect = {
         "state state_Connect",
         "sent FF FF 00 00 00 02 00 00 00 01",
         "state state_Select",
         "sent FF FF 00 00 00 06 00 00 00 66",  // 102
         "sent FF FF 00 00 00 02 00 00 00 67",  // 103
+        "sent FF FF 00 00 00 02 00 00 00 C8",  // 200, on the new connection
+        "state state_Select",                  // 103
         "state state_Disconnect",
         "state state_Connect",
-        "sent FF FF 00 00 00 02 00 00 00 C8",
-        "state state_Select",
+        "state state_Select",      // 200
         "state state_Disconnect",  // the release
     };
     EXPECT_EQ(wire->Timeline(), expect);
