@@ -10,7 +10,7 @@
 #include "kest/codec/ItemDecoder.h"
 #include "kest/codec/ItemEncoder.h"
 #include "kest/codec/NumberText.h"
-#include "platform/CallbackScope.h"
+#include "platform/CallbackThreads.h"
 #include "platform/DebugOutput.h"
 #include "platform/ReleaseElsewhere.h"
 #include "runtime/vAutoLock.h"
@@ -75,7 +75,7 @@ void CKestMsgHandle::Release()
 {
     if (m_bReleaseBegun.exchange(true))
         return;
-    if (!platform::CallbackScope::IsInside(this)) {
+    if (!m_callbackThreads.IsCallingThreadInside()) {
         ReleaseNow();
         return;
     }

@@ -8,6 +8,7 @@
 #include "kest/CCallbackTable.h"
 #include "kest/CHsmsEngineHolder.h"
 #include "kest/CKestExport.h"
+#include "platform/CallbackThreads.h"
 #include "runtime/CMyString.h"
 #include "runtime/vCritical.h"
 
@@ -79,4 +80,6 @@ private:
     std::atomic<bool> m_bReleaseBegun{false};
     // No user callback begins once set.
     std::atomic<bool> m_bCallbacksStopped{false};
+    // The threads running a user callback of this object now.
+    platform::CallbackThreads m_callbackThreads;
 };

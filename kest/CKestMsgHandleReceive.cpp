@@ -7,7 +7,7 @@
 #include "kest/CKestMsgHandle.h"
 #include "kest/KestLog.h"
 #include "kest/codec/NumberText.h"
-#include "platform/CallbackScope.h"
+#include "platform/CallbackThreads.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ void CKestMsgHandle::CallCallback(const char* name, void* param1, void* param2)
     if (m_bCallbacksStopped.load() || !m_callbacks.Find(name, &fn, &user))
         return;
     try {
-        platform::CallbackScope inside(this);
+        platform::CallbackThreads::Scope inside(m_callbackThreads);
         fn(name, param1, param2, user);
     } catch (...) {
     }

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/CallbackScope.h"
+#include "platform/CallbackThreads.h"
 #include "platform/DebugOutput.h"
 #include "platform/ReleaseElsewhere.h"
 #include "quenlet/CSecsData.h"
@@ -110,7 +110,7 @@ void CHsmsObjectEx::Release()
 {
     if (m_bReleaseBegun.exchange(true))
         return;
-    if (!platform::CallbackScope::IsInside(this)) {
+    if (!m_callbackThreads.IsCallingThreadInside()) {
         delete this;
         return;
     }
@@ -178,7 +178,7 @@ void CHsmsObjectEx::OnReceive(const void* record, int recordLength, const void* 
     CSecsData* data = CopyBody(body, bodyLength);
     if (data == nullptr)
         return;
-    platform::CallbackScope inside(this);
+    platform::CallbackThreads::Scope inside(m_callbackThreads);
     use.recv(this, info, data, use.user);
 }
 
@@ -188,6 +188,6 @@ void CHsmsObjectEx::OnState(const char* stateName)
     CallbackUse use(*this);
     if (use.state == nullptr)
         return;
-    platform::CallbackScope inside(this);
+    platform::CallbackThreads::Scope inside(m_callbackThreads);
     use.state(code, use.user);
 }

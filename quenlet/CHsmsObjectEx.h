@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/CallbackThreads.h"
 #include "quenlet/CHsmsObject.h"
 #include "quenlet/quenlet.h"
 
@@ -56,4 +57,6 @@ private:
     // Set by the first Release; a callback running meanwhile that asks again
     // finds the object still in its hands.
     std::atomic<bool> m_bReleaseBegun{false};
+    // The threads running a program callback of this object now.
+    platform::CallbackThreads m_callbackThreads;
 };

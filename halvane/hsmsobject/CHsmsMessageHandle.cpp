@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "halvane/commonfunc/MakeMsgHead.h"
-#include "platform/CallbackScope.h"
+#include "platform/CallbackThreads.h"
 #include "platform/Thread.h"
 
 namespace {
@@ -47,7 +47,7 @@ void CHsmsMessageHandle::CallCallback(const char* name, const void* param1, int 
         HsmsEventProc fn = nullptr;
         void* user = nullptr;
         if (m_param.m_callbackTable.Find(name, &fn, &user)) {
-            platform::CallbackScope inside(this);
+            platform::CallbackThreads::Scope inside(m_callbackThreads);
             fn(name, param1, len1, param2, len2, user);
         }
     } catch (...) {
@@ -56,7 +56,7 @@ void CHsmsMessageHandle::CallCallback(const char* name, const void* param1, int 
 
 bool CHsmsMessageHandle::InsideOwnCallback() const
 {
-    return platform::CallbackScope::IsInside(this);
+    return m_callbackThreads.IsCallingThreadInside();
 }
 
 void CHsmsMessageHandle::EnableLinktest(bool on)

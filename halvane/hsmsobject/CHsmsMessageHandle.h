@@ -8,6 +8,7 @@
 
 #include "halvane/hsmsobject/CCommunicationControl.h"
 #include "halvane/hsmsobject/CStateReports.h"
+#include "platform/CallbackThreads.h"
 
 // How often the linktest thread counts idle time, and after how much idle
 // time it sends a Linktest.req. Fixed in the library; tests shorten it.
@@ -103,4 +104,6 @@ private:
     // user hears about. Set before the state is handed in.
     std::atomic<uint64_t> m_nHeardConnection{1};
     std::atomic<bool> m_bCallbacksStopped{false};
+    // The threads running a user callback of this engine now.
+    platform::CallbackThreads m_callbackThreads;
 };
