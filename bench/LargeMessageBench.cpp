@@ -180,7 +180,7 @@ private:
                         handed = true;
                     });
                 },
-                [&] { return handed.load(); }));
+                [&] { return handed.load() && !Log().IsAppending(); }));
             engine.join();
             Log().Painting().Flush();
             Drain();
@@ -199,7 +199,7 @@ private:
                         done = true;
                     });
                 },
-                [&] { return done; }));
+                [&] { return done && !Log().IsAppending(); }));
             Log().Painting().Flush();
             Drain();
             m_sendMs = MsSince(timer);
