@@ -35,13 +35,19 @@ CLogEditView::CLogEditView(QWidget* parent)
 
 void CLogEditView::AppendLine(std::string line)
 {
+    const size_t bytes = line.size();
+    Append(bytes, [line = std::move(line)]() mutable { return std::move(line); });
+}
+
+void CLogEditView::Append(size_t bytes, std::function<std::string()> make)
+{
     PendingEntry entry;
-    if (static_cast<qsizetype>(line.size()) > kSliceChars) {
+    if (bytes > static_cast<size_t>(kSliceChars)) {
         // Seconds of conversion for an item of megabytes, away from the window.
         entry.making = std::async(std::launch::async,
-                                  [line = std::move(line)] { return ShownEntry(line); });
+                                  [make = std::move(make)] { return ShownEntry(make()); });
     } else {
-        entry.shown = ShownEntry(line);
+        entry.shown = ShownEntry(make());
         if (m_pending.empty()) {
             AppendShown(entry.shown, true);
             return;
@@ -280,6 +286,8 @@ void CLogEditView::OnInitialUpdate()
 
 void CLogEditView::OnUpdate(CDocumentView*, long hint, const void* pointer)
 {
-    if (std::optional<std::string> entry = CLogEntries::EntryForHint(hint, pointer, LocalTimeText()))
-        AppendLine(std::move(*entry));
+    // A message's display text is shared, not copied, until the entry is made.
+    if (std::optional<CLogEntries::Later> entry =
+            CLogEntries::EntryForHintLater(hint, pointer, LocalTimeText()))
+        Append(entry->bytes, std::move(entry->make));
 }

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <deque>
+#include <functional>
 #include <future>
 #include <string>
 #include <vector>
@@ -29,7 +30,8 @@
 //
 // Threads: the window thread only, but for the making of a large entry's
 // shown text (std::async, one per such entry), which touches nothing of the
-// pane; its future is read on the window thread.
+// pane and shares the message's display text (SharedText); its future is
+// read on the window thread.
 class CLogEditView : public QPlainTextEdit, public CDocumentView
 {
     Q_OBJECT
@@ -85,6 +87,9 @@ private:
         qsizetype appended = 0;  // characters of `shown` in the text
     };
 
+    // Appends the entry `make` makes, of about `bytes` bytes; a large one is
+    // made on a worker thread.
+    void Append(size_t bytes, std::function<std::string()> make);
     // The text the pane holds for an entry.
     static QString ShownEntry(std::string_view line);
     // Appends a piece of an entry's shown text; the first starts its block.

@@ -392,7 +392,7 @@ struct ReceivedDisplays : CDocumentView
         if (hint == HINT_RECV_MSG)
             displays.push_back(static_cast<const RECV_MSG_DATA*>(pointer)->smlDisplay);
     }
-    std::vector<std::optional<std::string>> displays;
+    std::vector<SharedText> displays;
 };
 
 // A received message is read and its display text made on the engine thread
@@ -407,7 +407,7 @@ TEST_F(Commands, AReceivedMessageIsPreparedOnTheDeliveringThread)
     {
         const char* list;
         std::vector<long> hints;
-        std::optional<std::string> display;
+        SharedText display;
     };
     const std::vector<Case> cases = {
         {"1 13 1 77 h {B:2 0x01 0xFF}", {HINT_RECV_MSG, HINT_SEND_MSG},
