@@ -211,6 +211,15 @@ std::vector<std::string> AroundAHugeEntry(int bytes)
             "last"};
 }
 
+// Appends each entry whole before the next.
+void AppendEachWhole(CLogEditView& log, const std::vector<std::string>& entries)
+{
+    for (const std::string& entry : entries) {
+        log.AppendLine(entry);
+        log.FinishAppending();
+    }
+}
+
 // A large entry would hold the window for seconds: it is appended over
 // several turns of the event loop, a slice at a time, and the entries after
 // it wait behind it. Once done, the log holds the very blocks and text that
@@ -219,10 +228,7 @@ TEST(LogEditView, ALargeEntryIsAppendedOverSeveralTurnsInOrder)
 {
     const std::vector<std::string> entries = AroundAHugeEntry(300000);
     CLogEditView whole;
-    for (const std::string& entry : entries) {
-        whole.AppendLine(entry);
-        whole.FinishAppending();
-    }
+    AppendEachWhole(whole, entries);
     ASSERT_GT(whole.document()->characterCount(), 1000000);
 
     CLogEditView log;
@@ -256,10 +262,7 @@ TEST(LogEditView, WaitingEntriesAreAppendedBeforeTheUserActs)
 {
     const std::vector<std::string> entries = AroundAHugeEntry(100000);
     CLogEditView whole;
-    for (const std::string& entry : entries) {
-        whole.AppendLine(entry);
-        whole.FinishAppending();
-    }
+    AppendEachWhole(whole, entries);
     const QString all = whole.toPlainText();
 
     const struct
