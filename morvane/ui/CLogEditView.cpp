@@ -133,7 +133,8 @@ void CLogEditView::AppendPending()
         }
         const qsizetype end = PieceEnd(front.shown, front.appended, budget);
         AppendShown(QStringView(front.shown).sliced(front.appended, end - front.appended),
-                    front.appended == 0);
+                    !front.begun);
+        front.begun = true;
         budget -= end - front.appended;
         front.appended = end;
         if (end == front.shown.size())
@@ -150,7 +151,7 @@ void CLogEditView::FinishAppending()
         PendingEntry& front = m_pending.front();
         if (front.making.valid())
             front.shown = front.making.get();
-        AppendShown(QStringView(front.shown).sliced(front.appended), front.appended == 0);
+        AppendShown(QStringView(front.shown).sliced(front.appended), !front.begun);
     }
 }
 

@@ -85,6 +85,7 @@ private:
         std::future<QString> making;  // valid until its shown text is taken
         QString shown;
         qsizetype appended = 0;  // characters of `shown` in the text
+        bool begun = false;      // its block is started
     };
 
     // Appends the entry `make` makes, of about `bytes` bytes; a large one is
