@@ -336,8 +336,11 @@ void CSxFyTreeCommands::OnSend()
         ReportCommError(result, kSendErrorText);
         return;
     }
+    SharedText display = SmlDisplayText(message.smlText);
+    // The item text of megabytes is moved, not copied: the views read the
+    // display text.
     const LOG_MSG_DATA record{NumbersToSxFy(stream, function), message.name, true,
-                              message.smlText, SmlDisplayText(message.smlText)};
+                              std::move(message.smlText), std::move(display)};
     m_doc.UpdateAllViews(this, HINT_SEND_MSG, &record);
 }
 
