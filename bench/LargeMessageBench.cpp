@@ -12,8 +12,12 @@
 // messages); the history painted again and its tooltip on the large row.
 // Every case runs kRepeats times; its median is judged against its target,
 // the slowest run is printed beside it. The arrival of each message is
-// printed for information. Last, the resident memory the two messages added
-// against the characters the log shows.
+// printed for information, and judged by the window thread's longest busy
+// stretch meanwhile (a timer's longest gap): the received message comes as
+// Kest hands it over, from an engine thread through the callback bridge; the
+// sent one as the message tree hands it to the other views. Last, the
+// resident memory the two messages added against the characters the log
+// shows.
 //
 // Exits 1 when the run fails and 2 when a target is missed. Options:
 // --bytes=N (default 8388608), the size of each message's item.
@@ -29,17 +33,23 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "common/wrapper/CommonWrapper.h"
 #include "morvane/app/CMorvaneDoc.h"
+#include "morvane/app/CSxFyTreeCommands.h"
+#include "morvane/app/MorvaneIds.h"
 #include "morvane/app/LOG_MSG_DATA.h"
 #include "morvane/app/RECV_MSG_DATA.h"
 #include "morvane/app/SwitchSemiSML.h"
@@ -48,6 +58,7 @@
 #include "morvane/ui/CMainFrame.h"
 #include "morvane/ui/CMorvaneApp.h"
 #include "morvane/ui/CRecvSendHistoryView.h"
+#include "morvane/ui/CSxFyTreeView.h"
 #include "tests/support/ResidentBytes.h"
 #include "WindowBench.h"
 
@@ -133,7 +144,7 @@ public:
 
     std::vector<const Case*> Cases() const
     {
-        return {&m_repaint, &m_dialog, &m_menu,   &m_top,     &m_page,    &m_middle,
+        return {&m_receiveGap, &m_sendGap, &m_repaint, &m_dialog, &m_menu,   &m_top,     &m_page,    &m_middle,
                 &m_bottom,  &m_sideways, &m_selectAll, &m_copy, &m_history, &m_toolTip};
     }
 
@@ -153,29 +164,77 @@ private:
     bool Arrive()
     {
         CMorvaneDoc& document = *m_app.Document();
+        CMessageTreeWindow& window = *m_app.MainFrame()->TreeView()->Commands().Window();
         QElapsedTimer timer;
         {
-            RECV_MSG_DATA received{6, 11, true, 1, "00000000000000000000",
-                                   ReceivedBinary(m_bytes), std::nullopt};
+            // Kest's message list text of an S6F11 W.
+            const std::string list = ListJoin(std::vector<std::string>{
+                "6", "11", "1", "1", "00000000000000000000", ReceivedBinary(m_bytes)});
+            std::atomic<bool> handed{false};
             timer.start();
-            // As the message tree hands a received message on.
-            received.smlDisplay = SmlDisplayText(received.smlText);
-            document.UpdateAllViews(nullptr, HINT_RECV_MSG, &received);
+            std::thread engine;
+            m_receiveGap.ms.push_back(LongestGap(
+                [&] {
+                    engine = std::thread([&] {
+                        window.Deliver(WM_SECS_RECEIVE, nullptr, list.c_str());
+                        handed = true;
+                    });
+                },
+                [&] { return handed.load() && !Log().IsAppending(); }));
+            engine.join();
             Log().Painting().Flush();
             Drain();
             m_receiveMs = MsSince(timer);
         }
         {
             LOG_MSG_DATA sent{"S6F1", "Trace", true, SentArray(m_bytes / 4), std::nullopt};
+            bool done = false;
             timer.start();
-            sent.smlDisplay = SmlDisplayText(sent.smlText);
-            document.UpdateAllViews(nullptr, HINT_SEND_MSG, &sent);
+            m_sendGap.ms.push_back(LongestGap(
+                [&] {
+                    QTimer::singleShot(0, [&] {
+                        // As the message tree hands a sent message on.
+                        sent.smlDisplay = SmlDisplayText(sent.smlText);
+                        document.UpdateAllViews(nullptr, HINT_SEND_MSG, &sent);
+                        done = true;
+                    });
+                },
+                [&] { return done && !Log().IsAppending(); }));
             Log().Painting().Flush();
             Drain();
             m_sendMs = MsSince(timer);
         }
         m_logChars = Log().document()->characterCount();
         return true;
+    }
+
+    // The longest the window thread went without reaching its event loop
+    // (a 1 ms timer's longest gap), from `start` until `finished` holds and
+    // nothing is left to do.
+    static double LongestGap(const std::function<void()>& start,
+                             const std::function<bool()>& finished)
+    {
+        QElapsedTimer clock;
+        double last = 0;
+        double longest = 0;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const double now = MsSince(clock);
+            longest = std::max(longest, now - last);
+            last = now;
+        });
+        clock.start();
+        tick.start();
+        start();
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        int idle = 0;
+        while (idle < 20) {
+            dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+            idle = finished() ? idle + 1 : 0;
+        }
+        return std::max(longest, MsSince(clock) - last);
     }
 
     bool Time(Case* into, QWidget* shown, const std::function<void()>& action)
@@ -299,6 +358,8 @@ private:
     double m_receiveMs = 0;
     double m_sendMs = 0;
     double m_readCopyMs = 0;
+    Case m_receiveGap{"window busy at most, a message arriving", kAnswerTargetMs, {}};
+    Case m_sendGap{"window busy at most, a message sent", kAnswerTargetMs, {}};
     Case m_repaint{"log painted again whole", kAnswerTargetMs, {}};
     Case m_dialog{"a dialog over the log shown", kAnswerTargetMs, {}};
     Case m_menu{"main menu opened", kAnswerTargetMs, {}};

@@ -122,7 +122,7 @@ int64_t common_switchSemiSML(const char* itemText, char** display)
             *display = nullptr;
         return 0;
     }
-    const std::string sml = common::ConvertToSml(std::string(), itemText);
+    const std::string sml = common::ConvertToSml(std::string(), std::string_view(itemText));
     if (display != nullptr)
         *display = CommonMallocString(sml);
     return 0;

@@ -251,10 +251,10 @@ bool SmlWriter::ListItem(ListReader& reader, std::string_view text, int depth,
 
 }  // namespace
 
-std::string ConvertToSml(const std::string& indent, const std::string& text)
+std::string ConvertToSml(const std::string& indent, std::string_view text)
 {
     // The text ends at its first zero byte, as a C string would.
-    const std::string_view item = std::string_view(text).substr(0, text.find('\0'));
+    const std::string_view item = text.substr(0, text.find('\0'));
     std::string sml;
     {
         // Display text is mostly no more than twice as long as the item text.

@@ -15,6 +15,8 @@ inline constexpr int kMaxSmlDepth = 256;
 
 // The display text of the item `text` whose lines after the first start
 // with `indent`; the empty text for a malformed text or an unknown token.
-std::string ConvertToSml(const std::string& indent, const std::string& text);
+// The text is read where it is (it may hold megabytes), up to its first zero
+// byte.
+std::string ConvertToSml(const std::string& indent, std::string_view text);
 
 }  // namespace common

@@ -9,9 +9,11 @@ namespace {
 
 // The SML cell's text. A cell cannot show a line of megabytes anyway, so
 // overlong lines are cut here, before the text is copied and read on.
-std::string SmlCell(const std::optional<std::string>& display, const std::string& smlText)
+std::string SmlCell(const SharedText& display, const std::string& smlText)
 {
-    return LongLines::CutBytes(display ? *display : SmlDisplayText(smlText));
+    if (display)
+        return LongLines::CutBytes(*display);  // not copied first
+    return LongLines::CutBytes(SmlDisplayText(smlText));
 }
 
 }  // namespace

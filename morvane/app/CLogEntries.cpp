@@ -69,25 +69,56 @@ LOG_MSG_DATA CLogEntries::FromReceived(const RECV_MSG_DATA& record)
 std::optional<std::string> CLogEntries::EntryForHint(long hint, const void* pointer,
                                                      const std::string& timeText)
 {
+    std::optional<Later> later = EntryForHintLater(hint, pointer, timeText);
+    if (!later)
+        return std::nullopt;
+    return later->make();
+}
+
+namespace {
+
+// An entry made already.
+CLogEntries::Later Made(std::string entry)
+{
+    const size_t bytes = entry.size();
+    return {bytes, [entry = std::move(entry)]() mutable { return std::move(entry); }};
+}
+
+}  // namespace
+
+std::optional<CLogEntries::Later> CLogEntries::EntryForHintLater(long hint, const void* pointer,
+                                                                 const std::string& timeText)
+{
+    // A message record's heading, without copies of the body.
+    const auto later = [&timeText](LOG_MSG_DATA heading, const SharedText& display) {
+        const size_t bytes = timeText.size() + heading.sxfy.size() + display->size() + 16;
+        return Later{bytes, [timeText, heading = std::move(heading), display] {
+                         return Entry(timeText, heading, *display);
+                     }};
+    };
     switch (hint) {
     case HINT_RECV_MSG: {
         const auto& received = *static_cast<const RECV_MSG_DATA*>(pointer);
         if (!received.smlDisplay)
-            return MessageEntry(timeText, FromReceived(received));
-        // Named as FromReceived names it, without copies of the body first.
-        return Entry(timeText, FromReceived(RECV_MSG_DATA{received.stream, received.function}),
-                     *received.smlDisplay);
+            return Made(MessageEntry(timeText, FromReceived(received)));
+        // Named as FromReceived names it.
+        return later(FromReceived(RECV_MSG_DATA{received.stream, received.function}),
+                     received.smlDisplay);
     }
-    case HINT_SEND_MSG:
-        return MessageEntry(timeText, *static_cast<const LOG_MSG_DATA*>(pointer));
+    case HINT_SEND_MSG: {
+        const auto& sent = *static_cast<const LOG_MSG_DATA*>(pointer);
+        if (!sent.smlDisplay)
+            return Made(MessageEntry(timeText, sent));
+        return later(LOG_MSG_DATA{sent.sxfy, sent.name, sent.isSend}, sent.smlDisplay);
+    }
     case HINT_COMM_STATE: {
         std::string line = StateLine(static_cast<int>(reinterpret_cast<intptr_t>(pointer)));
         if (line.empty())
             return std::nullopt;
-        return line;
+        return Made(std::move(line));
     }
     case HINT_LOG_TEXT:
-        return TextLine(pointer == nullptr ? "" : static_cast<const char*>(pointer));
+        return Made(TextLine(pointer == nullptr ? "" : static_cast<const char*>(pointer)));
     default:
         return std::nullopt;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +37,17 @@ public:
     // HINT_SEND_MSG, HINT_COMM_STATE (known codes) and HINT_LOG_TEXT.
     static std::optional<std::string> EntryForHint(long hint, const void* pointer,
                                                    const std::string& timeText);
+
+    // EntryForHint, made when asked: `make` may run later, on any thread, and
+    // once; it shares the display text the record carries instead of copying
+    // it. `bytes` is the entry's size, known before it is made.
+    struct Later
+    {
+        size_t bytes = 0;
+        std::function<std::string()> make;
+    };
+    static std::optional<Later> EntryForHintLater(long hint, const void* pointer,
+                                                  const std::string& timeText);
 
 private:
     // The message entry of the record with the given display text.

@@ -48,6 +48,18 @@ void CSxFyTreeCommands::OnSecsMessage(int message, const void*, const void* para
         OnCommState(static_cast<const char*>(param2));
 }
 
+std::function<void()> CSxFyTreeCommands::Prepare(int message, const void* param2)
+{
+    if (message != WM_SECS_RECEIVE)
+        return {};
+    RECV_MSG_DATA record;
+    if (!ParseReceived(static_cast<const char*>(param2), &record))
+        return [] {};
+    // Once for the log and the history; seconds for an item of megabytes.
+    record.smlDisplay = SmlDisplayText(record.smlText);
+    return [this, record = std::move(record)]() mutable { OnMessageReceived(std::move(record)); };
+}
+
 void CSxFyTreeCommands::OnCommand(int id)
 {
     switch (id) {
@@ -324,8 +336,11 @@ void CSxFyTreeCommands::OnSend()
         ReportCommError(result, kSendErrorText);
         return;
     }
+    SharedText display = SmlDisplayText(message.smlText);
+    // The item text of megabytes is moved, not copied: the views read the
+    // display text.
     const LOG_MSG_DATA record{NumbersToSxFy(stream, function), message.name, true,
-                              message.smlText, SmlDisplayText(message.smlText)};
+                              std::move(message.smlText), std::move(display)};
     m_doc.UpdateAllViews(this, HINT_SEND_MSG, &record);
 }
 

@@ -33,8 +33,9 @@ inline constexpr const char* kSaveChangesText = "是否保存对消息库的更�
 // right-clicks and the menu's commands; dialogs and message boxes go through
 // the CSxFyTreeUi.
 //
-// Threads: everything runs on the window thread. Kest's callbacks reach
-// OnSecsMessage through Window() and the document's bridge; when and whether
+// Threads: everything runs on the window thread but Prepare, which Kest's
+// callbacks call on their own thread. They reach OnSecsMessage (or what
+// Prepare returned) through Window() and the document's bridge; when and whether
 // an enabling runs is the document's CCommLifetime's to say. No lock of its
 // own.
 class CSxFyTreeCommands : public CDocumentView, public CSecsMessageSink
@@ -56,6 +57,10 @@ public:
     void OnUpdate(CDocumentView* sender, long hint, const void* pointer) override;
     // WM_SECS_RECEIVE and WM_SECS_STATE.
     void OnSecsMessage(int message, const void* param1, const void* param2) override;
+    // A received message is read and its display text made on the engine
+    // thread that delivers it (any thread; touches no member); the window
+    // thread then only hands it on (OnMessageReceived).
+    std::function<void()> Prepare(int message, const void* param2) override;
 
     // A left click: on a message node, shows that message in the item editor.
     void OnClick(CTreeNodeRef node);

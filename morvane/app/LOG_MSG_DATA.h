@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "morvane/app/SharedText.h"
+
 // One log entry and one history row.
 struct LOG_MSG_DATA
 {
@@ -11,8 +13,9 @@ struct LOG_MSG_DATA
     bool isSend = false;  // sent by this program
     std::string smlText;  // item list text when sent, received item text when received
     // The SML display text of smlText when the sender made it already, so
-    // that the log and the history, which both show it, convert it only once.
-    std::optional<std::string> smlDisplay;
+    // that the log and the history, which both show it, convert it only once
+    // (and share it).
+    SharedText smlDisplay;
 
     bool operator==(const LOG_MSG_DATA&) const = default;
 };

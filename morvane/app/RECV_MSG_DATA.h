@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "morvane/app/SharedText.h"
+
 // One received message, read from the six elements of Kest's message list
 // text.
 struct RECV_MSG_DATA
@@ -15,8 +17,9 @@ struct RECV_MSG_DATA
     std::string headerHex;      // the 10 header bytes as hex text; not shown
     std::string smlText;        // the received item text
     // The SML display text of smlText when the sender made it already, so
-    // that the log and the history, which both show it, convert it only once.
-    std::optional<std::string> smlDisplay;
+    // that the log and the history, which both show it, convert it only once
+    // (and share it).
+    SharedText smlDisplay;
 
     bool operator==(const RECV_MSG_DATA&) const = default;
 };

@@ -2,7 +2,7 @@
 
 #include "common/CommonExports.h"
 
-int SwitchSemiSML(std::string itemText, std::string* out)
+int SwitchSemiSML(const std::string& itemText, std::string* out)
 {
     char* display = nullptr;
     const int64_t result = common_switchSemiSML(itemText.c_str(), &display);

@@ -9,7 +9,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <chrono>
 #include <memory>
+#include <string_view>
 
 #include "morvane/app/CLogEntries.h"
 #include "morvane/app/LocalTimeText.h"
@@ -27,9 +29,49 @@ CLogEditView::CLogEditView(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab stops every eight average characters, as a plain edit control has.
     setTabStopDistance(QFontMetricsF(font()).averageCharWidth() * 8);
+    m_appendTimer.setSingleShot(true);
+    connect(&m_appendTimer, &QTimer::timeout, this, [this] { AppendPending(); });
 }
 
-void CLogEditView::AppendLine(const std::string& line)
+void CLogEditView::AppendLine(std::string line)
+{
+    const size_t bytes = line.size();
+    Append(bytes, [line = std::move(line)]() mutable { return std::move(line); });
+}
+
+void CLogEditView::Append(size_t bytes, std::function<std::string()> make)
+{
+    PendingEntry entry;
+    if (bytes > static_cast<size_t>(kSliceChars)) {
+        // Seconds of conversion for an item of megabytes, away from the window.
+        entry.making = std::async(std::launch::async,
+                                  [make = std::move(make)] { return ShownEntry(make()); });
+    } else {
+        entry.shown = ShownEntry(make());
+        if (m_pending.empty()) {
+            AppendShown(entry.shown, true);
+            return;
+        }
+    }
+    m_pending.push_back(std::move(entry));
+    if (!m_appendTimer.isActive())
+        m_appendTimer.start(0);
+}
+
+QString CLogEditView::ShownEntry(std::string_view line)
+{
+    // The lines of an entry share a block, split by line separators: a
+    // block costs far more than a line, and the log only grows. The pane
+    // shows and copies them as lines all the same. But the pane lays out and
+    // draws a block whole, so a long entry takes as many blocks as keep each
+    // within kBlockChars; and an item of megabytes, one line from the SML
+    // converter, is broken into lines the pane can draw.
+    QString entry = BrokenLongLines(DisplayLines(line));
+    SeparateBlocks(&entry, kBlockChars);
+    return entry;
+}
+
+void CLogEditView::AppendShown(QStringView piece, bool entryStarts)
 {
     QTextDocument* text = document();
     // The pane answers each change of the text's size by laying out the
@@ -41,26 +83,83 @@ void CLogEditView::AppendLine(const std::string& line)
     // control does; it also keeps the history from growing with the log.
     text->setUndoRedoEnabled(false);
     QTextCursor end(text);
-    // One layout pass for the whole entry; begun before the move, so that
+    // One layout pass for the whole piece; begun before the move, so that
     // moving to the end does not lay out the last block only to find its x.
     end.beginEditBlock();
     end.movePosition(QTextCursor::End);
-    if (!text->isEmpty())
+    if (entryStarts && !text->isEmpty())
         end.insertBlock();
-    // The lines of an entry share a block, split by line separators: a
-    // block costs far more than a line, and the log only grows. The pane
-    // shows and copies them as lines all the same. But the pane lays out and
-    // draws a block whole, so a long entry takes as many blocks as keep each
-    // within kBlockChars; and an item of megabytes, one line from the SML
-    // converter, is broken into lines the pane can draw.
-    QString entry = BrokenLongLines(DisplayLines(line));
-    SeparateBlocks(&entry, kBlockChars);
-    end.insertText(entry);
+    end.insertText(piece.toString());
     end.endEditBlock();
     text->setUndoRedoEnabled(true);
     m_behind = true;
     m_painting->Changed();
     ForgetOldLayouts();
+}
+
+namespace {
+
+// Where a piece of at most `most` characters from `from` on ends: after a
+// line or block break near its end where there is one, never inside a
+// surrogate pair.
+qsizetype PieceEnd(const QString& shown, qsizetype from, qsizetype most)
+{
+    qsizetype end = from + most;
+    if (end >= shown.size())
+        return shown.size();
+    for (qsizetype i = end; i > from + most / 2; --i) {
+        const QChar c = shown[i - 1];
+        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return i;
+    }
+    if (shown[end - 1].isHighSurrogate())
+        --end;
+    return end;
+}
+
+}  // namespace
+
+void CLogEditView::AppendPending()
+{
+    qsizetype budget = kSliceChars;
+    while (!m_pending.empty() && budget > 0) {
+        PendingEntry& front = m_pending.front();
+        if (front.making.valid()) {
+            if (front.making.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                m_appendTimer.start(kWorkerPollMs);
+                return;
+            }
+            front.shown = front.making.get();
+        }
+        const qsizetype end = PieceEnd(front.shown, front.appended, budget);
+        AppendShown(QStringView(front.shown).sliced(front.appended, end - front.appended),
+                    !front.begun);
+        front.begun = true;
+        budget -= end - front.appended;
+        front.appended = end;
+        if (end == front.shown.size())
+            m_pending.pop_front();
+    }
+    if (!m_pending.empty())
+        m_appendTimer.start(0);
+}
+
+void CLogEditView::FinishAppending()
+{
+    m_appendTimer.stop();
+    for (; !m_pending.empty(); m_pending.pop_front()) {
+        PendingEntry& front = m_pending.front();
+        if (front.making.valid())
+            front.shown = front.making.get();
+        AppendShown(QStringView(front.shown).sliced(front.appended), !front.begun);
+    }
+}
+
+void CLogEditView::BeforeUserChange()
+{
+    // What the user types goes after the whole log, and no copy may change.
+    FinishAppending();
+    TakeCopies();
 }
 
 void CLogEditView::CatchUp()
@@ -142,7 +241,9 @@ bool LeavesTextAlone(const QKeyEvent& event)
 void CLogEditView::keyPressEvent(QKeyEvent* event)
 {
     if (!LeavesTextAlone(*event))
-        TakeCopies();
+        BeforeUserChange();
+    else if (event->matches(QKeySequence::SelectAll))
+        FinishAppending();  // all of it
     if (event->key() == Qt::Key_Backspace &&
         (event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
         if (!isReadOnly())
@@ -155,26 +256,27 @@ void CLogEditView::keyPressEvent(QKeyEvent* event)
 
 void CLogEditView::inputMethodEvent(QInputMethodEvent* event)
 {
-    TakeCopies();
+    BeforeUserChange();
     QPlainTextEdit::inputMethodEvent(event);
 }
 
 void CLogEditView::dropEvent(QDropEvent* event)
 {
-    TakeCopies();
+    BeforeUserChange();
     QPlainTextEdit::dropEvent(event);
 }
 
 void CLogEditView::contextMenuEvent(QContextMenuEvent* event)
 {
-    // Its cut, paste, delete, undo and redo change the text.
-    TakeCopies();
+    // Its cut, paste, delete, undo and redo change the text; Select All
+    // takes all of it.
+    BeforeUserChange();
     QPlainTextEdit::contextMenuEvent(event);
 }
 
 void CLogEditView::insertFromMimeData(const QMimeData* source)
 {
-    TakeCopies();
+    BeforeUserChange();
     QPlainTextEdit::insertFromMimeData(source);
 }
 
@@ -185,7 +287,8 @@ void CLogEditView::OnInitialUpdate()
 
 void CLogEditView::OnUpdate(CDocumentView*, long hint, const void* pointer)
 {
-    if (const std::optional<std::string> entry =
-            CLogEntries::EntryForHint(hint, pointer, LocalTimeText()))
-        AppendLine(*entry);
+    // A message's display text is shared, not copied, until the entry is made.
+    if (std::optional<CLogEntries::Later> entry =
+            CLogEntries::EntryForHintLater(hint, pointer, LocalTimeText()))
+        Append(entry->bytes, std::move(entry->make));
 }

@@ -2,6 +2,10 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -15,7 +19,19 @@
 // the same however long the log has grown. The text holds each entry at once;
 // the scroll range and the scrolling to the last entry wait for the pane's
 // next painting, so that under a flood only the entries that end up in view
-// are laid out. Window thread only.
+// are laid out.
+//
+// A large entry (an item of megabytes) would hold the window for seconds:
+// its shown text is made on a worker thread, then appended a slice per turn
+// of the event loop, and the entries after it wait behind it, so that the
+// log keeps the order and the text they would have had appended at once.
+// Before the user changes the text or selects all of it, everything waiting
+// is appended.
+//
+// Threads: the window thread only, but for the making of a large entry's
+// shown text (std::async, one per such entry), which touches nothing of the
+// pane and shares the message's display text (SharedText); its future is
+// read on the window thread.
 class CLogEditView : public QPlainTextEdit, public CDocumentView
 {
     Q_OBJECT
@@ -27,8 +43,13 @@ public:
     void OnInitialUpdate();
     void OnUpdate(CDocumentView* sender, long hint, const void* pointer) override;
 
-    // Appends one entry (bytes, lines separated by CR LF).
-    void AppendLine(const std::string& line);
+    // Appends one entry (bytes, lines separated by CR LF): at once, unless
+    // it is large or entries still wait to be appended.
+    void AppendLine(std::string line);
+    // True while entries wait to be appended.
+    bool IsAppending() const { return !m_pending.empty(); }
+    // Appends every waiting entry now.
+    void FinishAppending();
 
     // Held-back painting (and scrolling) of the entries appended lately.
     PaintThrottle& Painting() { return *m_painting; }
@@ -52,6 +73,32 @@ private:
     // The most characters of one block of the text (but for a single line
     // that is longer).
     static constexpr qsizetype kBlockChars = 2000;
+    // The most characters appended in one turn of the event loop; an entry
+    // of more bytes has its shown text made on a worker thread.
+    static constexpr qsizetype kSliceChars = 256 * 1024;
+    // How often the window looks whether a worker has made its text.
+    static constexpr int kWorkerPollMs = 5;
+
+    // An entry not yet wholly in the text.
+    struct PendingEntry
+    {
+        std::future<QString> making;  // valid until its shown text is taken
+        QString shown;
+        qsizetype appended = 0;  // characters of `shown` in the text
+        bool begun = false;      // its block is started
+    };
+
+    // Appends the entry `make` makes, of about `bytes` bytes; a large one is
+    // made on a worker thread.
+    void Append(size_t bytes, std::function<std::string()> make);
+    // The text the pane holds for an entry.
+    static QString ShownEntry(std::string_view line);
+    // Appends a piece of an entry's shown text; the first starts its block.
+    void AppendShown(QStringView piece, bool entryStarts);
+    // Appends up to kSliceChars characters of the waiting entries.
+    void AppendPending();
+    // Before the user changes the text.
+    void BeforeUserChange();
 
     // Brings the scroll range up to the text and shows the last entry.
     void CatchUp();
@@ -62,6 +109,8 @@ private:
     void TakeCopies();
 
     PaintThrottle* m_painting;
+    std::deque<PendingEntry> m_pending;  // in the order appended
+    QTimer m_appendTimer;                // next turn of AppendPending
     int m_layoutsKeptFrom = 0;  // blocks before this one hold no laid-out lines
     bool m_behind = false;      // entries appended since the last CatchUp
     // The copies handed out whose text may not be made yet (the clipboard

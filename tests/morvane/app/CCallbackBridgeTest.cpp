@@ -165,6 +165,48 @@ TEST(KestCallbacks, EachSendsOnlyItsOwnEventToTheWindow)
         EXPECT_EQ(id, b.window.Id());
 }
 
+// A sink that prepares received messages ahead, as the message tree does.
+struct PreparingSink : RecordingSink
+{
+    std::function<void()> Prepare(int message, const void* param2) override
+    {
+        if (message != WM_SECS_RECEIVE)
+            return {};
+        preparedOn.push_back(std::this_thread::get_id());  // one caller at a time here
+        return [this, text = std::string(static_cast<const char*>(param2))] {
+            messages.push_back("prepared " + text);
+            threads.push_back(std::this_thread::get_id());
+        };
+    }
+    std::vector<std::thread::id> preparedOn;
+};
+
+// A received message is prepared on the thread that delivers it, before the
+// window thread is asked; the window thread runs what was prepared, and
+// every event still reaches it in the order delivered.
+TEST(KestCallbacks, AReceivedMessageIsPreparedOnTheCallingThread)
+{
+    Bridged b;
+    PreparingSink sink;
+    CMessageTreeWindow window(b.bridge, sink);
+    std::thread engine([&] {
+        char list[] = "6 11 1 5 {} {}";
+        char state[] = "state_Select";
+        KestStateCallback("whenever_State", nullptr, state, &window);
+        KestReceiveCallback("whenever_Receive", nullptr, list, &window);
+        KestStateCallback("whenever_State", nullptr, state, &window);
+    });
+    const std::thread::id engineId = engine.get_id();
+    engine.join();
+    b.window.Run([] {});
+    EXPECT_EQ(sink.messages, (std::vector<std::string>{"10182 state_Select",
+                                                       "prepared 6 11 1 5 {} {}",
+                                                       "10182 state_Select"}));
+    EXPECT_EQ(sink.preparedOn, std::vector<std::thread::id>{engineId});
+    for (std::thread::id id : sink.threads)
+        EXPECT_EQ(id, b.window.Id());
+}
+
 // A Kest object whose Release waits for its dispatcher thread, as the real
 // one does; the dispatcher reports received messages until it is stopped.
 class DispatchingKest : public FakeKest

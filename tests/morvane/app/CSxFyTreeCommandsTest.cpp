@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "morvane/app/CSxFyTreeCommands.h"
 #include "morvane/app/KestBinding.h"
 #include "morvane/app/MorvaneIds.h"
+#include "morvane/app/SwitchSemiSML.h"
 #include "morvane/app/ViewHints.h"
 #include "morvane/library/CSmlFile.h"
 
@@ -380,6 +382,57 @@ TEST_F(Commands, AutomaticReplies)
     commands.OnReceiveMessage("1 13 1 8 h {}");
     EXPECT_TRUE(others.TextsOf(HINT_SEND_MSG).empty());
     EXPECT_EQ(others.TextsOf(HINT_LOG_TEXT), std::vector<std::string>{"答复错误：39016"});
+}
+
+// The display text a view is handed with each received message.
+struct ReceivedDisplays : CDocumentView
+{
+    void OnUpdate(CDocumentView*, long hint, const void* pointer) override
+    {
+        if (hint == HINT_RECV_MSG)
+            displays.push_back(static_cast<const RECV_MSG_DATA*>(pointer)->smlDisplay);
+    }
+    std::vector<SharedText> displays;
+};
+
+// A received message is read and its display text made on the engine thread
+// that delivers it: the window thread runs what that prepared, with the
+// same effect as handling the message list itself (views, then the reply).
+TEST_F(Commands, AReceivedMessageIsPreparedOnTheDeliveringThread)
+{
+    Load({{"S1F14", {Message("S1F14", "Ack", "auto", "reply", "B 0")}}});
+    ReceivedDisplays received;
+    doc.AddView(&received);
+    struct Case
+    {
+        const char* list;
+        std::vector<long> hints;
+        SharedText display;
+    };
+    const std::vector<Case> cases = {
+        {"1 13 1 77 h {B:2 0x01 0xFF}", {HINT_RECV_MSG, HINT_SEND_MSG},
+         SmlDisplayText("B:2 0x01 0xFF")},
+        {"6 11 0 5 h {U4:1 7}", {HINT_RECV_MSG}, SmlDisplayText("U4:1 7")},
+        {"1 13 1 5 h", {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        others.hints.clear();
+        received.displays.clear();
+        std::function<void()> prepared;
+        std::thread([&] { prepared = commands.Prepare(WM_SECS_RECEIVE, c.list); }).join();
+        EXPECT_TRUE(others.hints.empty()) << "nothing reaches the views before the window runs it";
+        ASSERT_TRUE(prepared) << c.list;
+        prepared();
+        EXPECT_EQ(others.HintNumbers(), c.hints) << c.list;
+        if (c.display) {
+            ASSERT_EQ(received.displays.size(), 1u) << c.list;
+            EXPECT_EQ(received.displays[0], c.display) << c.list;
+            EXPECT_FALSE(c.display->empty());
+        }
+    }
+    char state[] = "state_Select";
+    EXPECT_FALSE(commands.Prepare(WM_SECS_STATE, state)) << "a state is handled on the window thread";
+    doc.RemoveView(&received);
 }
 
 TEST_F(Commands, StateNamesBecomeStateCodes)

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "morvane/app/CHistoryRow.h"
@@ -88,6 +90,44 @@ TEST(LogEntries, WhichHintsWriteWhat)
     };
     for (const auto& [hint, pointer] : silent)
         EXPECT_EQ(CLogEntries::EntryForHint(hint, pointer, kTime), std::nullopt) << hint;
+}
+
+// The log may make a message's entry later, on another thread: the entry
+// made then is the one made at once, though the record is gone.
+TEST(LogEntries, AnEntryMadeLaterSharesTheDisplayText)
+{
+    const SharedText display(std::string("<B[2] 0x01 0xFF >"));
+    struct Case
+    {
+        long hint;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {HINT_RECV_MSG, kTime + "  S6F11  R\r\n<B[2] 0x01 0xFF >\r\n."},
+        {HINT_SEND_MSG, kTime + "  S6F11  S\r\n<B[2] 0x01 0xFF >\r\n."},
+    };
+    for (const Case& c : cases) {
+        std::optional<CLogEntries::Later> later;
+        {
+            auto received = std::make_unique<RECV_MSG_DATA>(
+                RECV_MSG_DATA{6, 11, true, 77, "00", "never converted", display});
+            auto sent = std::make_unique<LOG_MSG_DATA>(
+                LOG_MSG_DATA{"S6F11", "Trace", true, "never converted", display});
+            const void* record = c.hint == HINT_RECV_MSG ? static_cast<const void*>(received.get())
+                                                         : static_cast<const void*>(sent.get());
+            EXPECT_EQ(CLogEntries::EntryForHint(c.hint, record, kTime), c.expected);
+            later = CLogEntries::EntryForHintLater(c.hint, record, kTime);
+        }
+        ASSERT_TRUE(later.has_value()) << c.hint;
+        EXPECT_GE(later->bytes, c.expected.size()) << c.hint;
+        std::string made;
+        std::thread([&] { made = later->make(); }).join();
+        EXPECT_EQ(made, c.expected) << c.hint;
+    }
+    const std::optional<CLogEntries::Later> line =
+        CLogEntries::EntryForHintLater(HINT_LOG_TEXT, "关闭通讯", kTime);
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(line->make(), "关闭通讯");
 }
 
 TEST(HistoryRows, ReceivedAndSentRows)

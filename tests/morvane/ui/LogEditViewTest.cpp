@@ -7,7 +7,10 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTest>
+#include <algorithm>
 #include <functional>
+#include <memory>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "morvane/app/CLogEntries.h"
@@ -167,6 +170,7 @@ TEST(LogEditView, AHugeItemIsShownInShortLinesAndCopiedWhole)
     log.AppendLine("first");
     log.AppendLine(entry);
     log.AppendLine("last");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.IsAppending(); }, 30000));
     log.Painting().Flush();
 
     constexpr int kMostInABlock = 2000;
@@ -187,6 +191,122 @@ TEST(LogEditView, AHugeItemIsShownInShortLinesAndCopiedWhole)
     EXPECT_GT(copied.count(QStringLiteral("\n\t ")), kBytes / 25);
     copied.replace(QStringLiteral("\n\t "), QStringLiteral(" "));
     EXPECT_EQ(copied, QStringLiteral("first\n") + DisplayLines(entry) + QStringLiteral("\nlast"));
+}
+
+// The entries of a log, each block's text in order.
+QStringList Blocks(const CLogEditView& log)
+{
+    QStringList blocks;
+    for (QTextBlock block = log.document()->begin(); block.isValid(); block = block.next())
+        blocks.append(block.text());
+    return blocks;
+}
+
+// The entries "first", a received item of `bytes` bytes and "last".
+std::vector<std::string> AroundAHugeEntry(int bytes)
+{
+    return {"first",
+            CLogEntries::MessageEntry("2026/01/02  03:04:05.006",
+                                      LOG_MSG_DATA{"S6F11", "S6F11", false, BinaryItem(bytes), {}}),
+            "last"};
+}
+
+// Appends each entry whole before the next.
+void AppendEachWhole(CLogEditView& log, const std::vector<std::string>& entries)
+{
+    for (const std::string& entry : entries) {
+        log.AppendLine(entry);
+        log.FinishAppending();
+    }
+}
+
+// A large entry would hold the window for seconds: it is appended over
+// several turns of the event loop, a slice at a time, and the entries after
+// it wait behind it. Once done, the log holds the very blocks and text that
+// appending each entry whole gives.
+TEST(LogEditView, ALargeEntryIsAppendedOverSeveralTurnsInOrder)
+{
+    const std::vector<std::string> entries = AroundAHugeEntry(300000);
+    CLogEditView whole;
+    AppendEachWhole(whole, entries);
+    ASSERT_GT(whole.document()->characterCount(), 1000000);
+
+    CLogEditView log;
+    log.resize(600, 300);
+    log.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&log));
+    for (const std::string& entry : entries)
+        log.AppendLine(entry);
+    EXPECT_EQ(log.toPlainText(), QStringLiteral("first")) << "the large entry waited for a turn";
+    // A turn appends a few hundred thousand characters at most.
+    constexpr qsizetype kMostInATurn = 600000;
+    qsizetype shown = log.document()->characterCount();
+    qsizetype most = 0;
+    for (int turn = 0; log.IsAppending() && turn < 1000000; ++turn) {
+        QCoreApplication::processEvents();
+        const qsizetype now = log.document()->characterCount();
+        EXPECT_GE(now, shown) << "only appended";
+        most = std::max(most, now - shown);
+        shown = now;
+    }
+    EXPECT_FALSE(log.IsAppending());
+    EXPECT_LE(most, kMostInATurn);
+    EXPECT_EQ(Blocks(log), Blocks(whole));
+    EXPECT_EQ(log.toPlainText(), whole.toPlainText());
+}
+
+// Whatever the user does that changes the text or selects all of it first
+// appends every waiting entry: the copy is whole, typed text goes after the
+// whole log; a pane that goes away with entries waiting just goes.
+TEST(LogEditView, WaitingEntriesAreAppendedBeforeTheUserActs)
+{
+    const std::vector<std::string> entries = AroundAHugeEntry(100000);
+    CLogEditView whole;
+    AppendEachWhole(whole, entries);
+    const QString all = whole.toPlainText();
+
+    const struct
+    {
+        const char* what;
+        std::function<void(CLogEditView&)> act;
+        QString expected;
+    } actions[] = {
+        {"Ctrl+A, Ctrl+C",
+         [](CLogEditView& log) {
+             QTest::keyClick(&log, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(&log, Qt::Key_C, Qt::ControlModifier);
+             EXPECT_EQ(QApplication::clipboard()->text(), log.toPlainText());
+         },
+         all},
+        {"typing at the end",
+         [](CLogEditView& log) {
+             QTest::keyClick(&log, Qt::Key_End, Qt::ControlModifier);
+             QTest::keyClicks(&log, QStringLiteral("typed"));
+         },
+         all + QStringLiteral("typed")},
+    };
+    for (const auto& action : actions) {
+        SCOPED_TRACE(action.what);
+        CLogEditView log;
+        log.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&log));
+        log.setFocus();
+        for (const std::string& entry : entries)
+            log.AppendLine(entry);
+        ASSERT_TRUE(log.IsAppending());
+        action.act(log);
+        EXPECT_FALSE(log.IsAppending());
+        EXPECT_EQ(log.toPlainText(), action.expected);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(log.toPlainText(), action.expected) << "nothing came after";
+    }
+
+    auto gone = std::make_unique<CLogEditView>();
+    for (const std::string& entry : entries)
+        gone->AppendLine(entry);
+    QCoreApplication::processEvents();
+    gone.reset();
+    QCoreApplication::processEvents();
 }
 
 // The copy holds the text as it was at Ctrl+C, though it is made only when

@@ -317,6 +317,7 @@ TEST_F(MainWindowDisplay, ALargeMessageIsReadableInTheLog)
                                 kWaitMs * 3));
 
     CLogEditView* log = m_frame->LogView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log->IsAppending(); }, kWaitMs * 3));
     log->Painting().Flush();
     QTest::qWait(200);
     EXPECT_TRUE(SaveScreenshot(m_frame, kArtifacts, QStringLiteral("morvane-large-message")));

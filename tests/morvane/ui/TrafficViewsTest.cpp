@@ -201,6 +201,7 @@ TEST_F(TrafficViewsTest, AHugeItemsCellShowsItsStart)
     EXPECT_EQ(cell.size(), static_cast<qsizetype>(LongLines::kLongLine) + 1);
     EXPECT_TRUE(cell.startsWith(QStringLiteral("<B[250000] 0x1F 0x1F"))) << cell.left(40).toStdString();
     EXPECT_TRUE(cell.endsWith(QStringLiteral("…")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_frame->LogView()->IsAppending(); }, 30000));
     EXPECT_EQ(m_frame->LogView()->toPlainText().count(QStringLiteral("0x1F")), kBytes);
 }
 
