@@ -108,10 +108,10 @@ bool SmlWriter::ConvertItem(std::string_view text, int depth, std::vector<ListEr
     if (reader.Next() && !reader.Text().empty()) {
         const std::string_view token = reader.Text();
         // Received item text writes its tokens with a count: "A:5".
-        const bool received = token.find(':') != std::string_view::npos;
+        const auto received = [token] { return token.find(':') != std::string_view::npos; };
         switch (token[0]) {
-        case 'A': shown = TextItem("A", reader, received); break;
-        case 'J': shown = TextItem("J", reader, received); break;
+        case 'A': shown = TextItem("A", reader, received()); break;
+        case 'J': shown = TextItem("J", reader, received()); break;
         case 'B': shown = ValueItem("B", reader, text); break;
         case 'F': case 'I': case 'U': {
             // The name outlives the token's view.
@@ -145,10 +145,21 @@ bool SmlWriter::ValueItem(std::string_view name, ListReader& reader, std::string
     // Each element takes a character and a blank: a bound of the count.
     const CountRoom room = OpenCount((text.size() + 1) / 2);
     m_out.Put(']');
+    // Only U4, U8, F4 and F8 values may be shown otherwise than read: the
+    // others skip the look at each value.
+    const bool lookAtValues = name.size() == 2 && (name[1] == '4' || name[1] == '8') &&
+                              (name[0] == 'U' || name[0] == 'F');
+    const bool isFloat = name[0] == 'F';
     std::size_t count = 0;
     while (reader.Next()) {
         m_out.Put(' ');
-        AppendValue(name, reader.Text());
+        const std::string_view value = reader.Text();
+        // A negative U4 or U8 value, or a long F4 or F8 value.
+        if (lookAtValues && value.size() > 1 &&
+            (isFloat ? value.size() > 16 : value.front() == '-'))
+            AppendValue(name, value);
+        else
+            m_out.Append(value);
         ++count;
     }
     CloseCount(room, count);
@@ -156,7 +167,7 @@ bool SmlWriter::ValueItem(std::string_view name, ListReader& reader, std::string
     return true;
 }
 
-// A value as the split gives it, but U4 and U8 values as the unsigned
+// A U4, U8, F4 or F8 value as the split gives it, but U4 and U8 values as the unsigned
 // values they are, and F4 and F8 values without a digit for every power of
 // ten (SmlValueText).
 void SmlWriter::AppendValue(std::string_view name, std::string_view value)
@@ -165,12 +176,10 @@ void SmlWriter::AppendValue(std::string_view name, std::string_view value)
     // long F4 or F8 value are looked at.
     std::size_t length = 0;
     char shown[kSmlValueRoom];
-    if (name.size() == 2 && (name[1] == '4' || name[1] == '8')) {
-        if (name[0] == 'U' && value.size() > 1 && value.front() == '-')
-            length = UnsignedValueText(value, name[1] == '4' ? 32 : 64, shown);
-        else if (name[0] == 'F' && value.size() > 16)
-            length = ShortFloatText(value, name[1] == '4', shown);
-    }
+    if (name[0] == 'U' && value.size() > 1 && value.front() == '-')
+        length = UnsignedValueText(value, name[1] == '4' ? 32 : 64, shown);
+    else if (name[0] == 'F' && value.size() > 16)
+        length = ShortFloatText(value, name[1] == '4', shown);
     m_out.Append(length == 0 ? value : std::string_view(shown, length));
 }
 

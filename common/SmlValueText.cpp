@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "common/wrapper/DecimalText.h"
 
 namespace common {
 namespace {
@@ -49,13 +48,19 @@ bool ReadsBackAs(const char* begin, const char* end, Float value)
 
 std::size_t UnsignedValueText(std::string_view value, int bits, char* out)
 {
-    if (value.size() < 2 || value.front() != '-' || !AllDigits(value.substr(1)) ||
-        (bits != 32 && bits != 64))
+    if (value.size() < 2 || value.front() != '-' || (bits != 32 && bits != 64))
+        return 0;
+    // An unsigned reading takes digits only: a second sign or a blank stops
+    // it short of the end.
+    const char* const end = value.data() + value.size();
+    uint64_t digits = 0;
+    const auto [stop, error] = std::from_chars(value.data() + 1, end, digits);
+    if (stop != end)
         return 0;
     const uint64_t lowest = uint64_t{1} << (bits - 1);
     const uint64_t mask = bits == 64 ? ~uint64_t{0} : (uint64_t{1} << bits) - 1;
-    const DecimalReading reading = ReadDecimal(value);
-    const uint64_t magnitude = reading.magnitude > lowest ? lowest : reading.magnitude;
+    const uint64_t magnitude =
+        error == std::errc::result_out_of_range || digits > lowest ? lowest : digits;
     const uint64_t unsignedValue = (0 - magnitude) & mask;
     return static_cast<std::size_t>(
         std::to_chars(out, out + kSmlValueRoom, unsignedValue).ptr - out);
