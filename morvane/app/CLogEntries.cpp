@@ -110,8 +110,7 @@ std::optional<CLogEntries::Later> CLogEntries::EntryForHintLater(long hint, cons
     case HINT_SEND_MSG: {
         const auto& sent = *static_cast<const LOG_MSG_DATA*>(pointer);
         if (!sent.smlDisplay && sent.smlDisplayLater) {
-            const size_t bytes = timeText.size() + sent.sxfy.size() + sent.smlText.size() + 16;
-            return Later{bytes,
+            return Later{0,
                          [timeText, heading = LOG_MSG_DATA{sent.sxfy, sent.name, sent.isSend},
                           display = sent.smlDisplayLater] {
                              return Entry(timeText, heading, *display.Get());

@@ -42,7 +42,7 @@ public:
     // once; it shares the display text the record carries instead of copying
     // it. `bytes` is the entry's size, known before it is made; `waits` when
     // `make` waits for the display text, which a worker still makes (then
-    // `bytes` counts the item text for it).
+    // the size is not known: `bytes` is 0, and `make` belongs on a worker).
     struct Later
     {
         size_t bytes = 0;

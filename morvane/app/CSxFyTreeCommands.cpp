@@ -349,10 +349,13 @@ LOG_MSG_DATA CSxFyTreeCommands::SentRecord(std::string sxfy, std::string name, s
         record.smlDisplay = SmlDisplayText(record.smlText);  // once for the log and the history
         return record;
     }
-    // The worker's own copy: a few milliseconds, against the conversion's
-    // hundreds.
+    // The item text goes to the worker, not a copy: a fresh copy of
+    // megabytes costs the window tens of milliseconds in page faults.
     record.smlDisplayLater = SharedTextFuture::Start(
-        [item = std::make_shared<const std::string>(record.smlText)] { return SmlDisplayText(*item); });
+        [item = std::make_shared<const std::string>(std::move(record.smlText))] {
+            return SmlDisplayText(*item);
+        });
+    record.smlText.clear();
     return record;
 }
 

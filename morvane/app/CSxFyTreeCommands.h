@@ -115,7 +115,8 @@ public:
     // The record of a message sent, as the other views are handed it. Its
     // display text is made at once for a small item text; for one of more
     // than kLargeItemText bytes it is made on a worker (smlDisplayLater),
-    // as it would hold the window for a good part of a second.
+    // as it would hold the window for a good part of a second; that worker
+    // then holds the item text, and the record's smlText is empty.
     static LOG_MSG_DATA SentRecord(std::string sxfy, std::string name, std::string smlText);
     static constexpr size_t kLargeItemText = 256 * 1024;
 

@@ -18,7 +18,8 @@ struct LOG_MSG_DATA
     // (and share it).
     SharedText smlDisplay;
     // Or that text still being made on a worker (a large message sent from
-    // the window): the views take it once it is ready.
+    // the window): the views take it once it is ready. That worker holds
+    // the item text; smlText is then empty.
     SharedTextFuture smlDisplayLater;
 
     bool operator==(const LOG_MSG_DATA&) const = default;

@@ -486,7 +486,7 @@ TEST_F(Commands, ALargeMessageSentHasItsDisplayTextMadeOnAWorker)
     const std::string expected = SmlDisplayText(large);
     for (size_t i : {1u, 2u}) {
         const LOG_MSG_DATA& record = sent.records[i];
-        EXPECT_EQ(record.smlText, large) << record.name;
+        EXPECT_EQ(record.smlText, "") << record.name << ": the worker holds it";
         EXPECT_FALSE(record.smlDisplay) << record.name << ": made on the window thread";
         ASSERT_TRUE(record.smlDisplayLater) << record.name;
         EXPECT_EQ(*record.smlDisplayLater.Get(), expected) << record.name;
@@ -496,7 +496,6 @@ TEST_F(Commands, ALargeMessageSentHasItsDisplayTextMadeOnAWorker)
             CLogEntries::EntryForHintLater(HINT_SEND_MSG, &record, "T");
         ASSERT_TRUE(entry.has_value());
         EXPECT_TRUE(entry->waits);
-        EXPECT_GT(entry->bytes, CSxFyTreeCommands::kLargeItemText);
         EXPECT_EQ(entry->make(), "T  " + record.sxfy + "  S\r\n" + expected + "\r\n.");
         const std::optional<CHistoryRow> row = CHistoryRow::ForHint(HINT_SEND_MSG, &record, "T");
         ASSERT_TRUE(row.has_value());
