@@ -52,7 +52,6 @@
 #include "morvane/app/MorvaneIds.h"
 #include "morvane/app/LOG_MSG_DATA.h"
 #include "morvane/app/RECV_MSG_DATA.h"
-#include "morvane/app/SwitchSemiSML.h"
 #include "morvane/app/ViewHints.h"
 #include "morvane/ui/CLogEditView.h"
 #include "morvane/ui/CMainFrame.h"
@@ -187,19 +186,20 @@ private:
             m_receiveMs = MsSince(timer);
         }
         {
-            LOG_MSG_DATA sent{"S6F1", "Trace", true, SentArray(m_bytes / 4), std::nullopt};
+            std::string array = SentArray(m_bytes / 4);
             bool done = false;
             timer.start();
             m_sendGap.ms.push_back(LongestGap(
                 [&] {
                     QTimer::singleShot(0, [&] {
                         // As the message tree hands a sent message on.
-                        sent.smlDisplay = SmlDisplayText(sent.smlText);
+                        const LOG_MSG_DATA sent =
+                            CSxFyTreeCommands::SentRecord("S6F1", "Trace", std::move(array));
                         document.UpdateAllViews(nullptr, HINT_SEND_MSG, &sent);
                         done = true;
                     });
                 },
-                [&] { return done && !Log().IsAppending(); }));
+                [&] { return done && !Log().IsAppending() && !History().IsFilling(); }));
             Log().Painting().Flush();
             Drain();
             m_sendMs = MsSince(timer);

@@ -17,8 +17,15 @@ struct CHistoryRow
     std::string direction;  // "S" or "R"
     std::string sml;        // the SML display text, CR LF and tabs included; lines of
                             // megabytes cut (LongLines::CutBytes)
+    // The SML display text while a worker still makes it (a large message
+    // sent): `sml` stays empty, and the view fills the cell with SmlCell of
+    // the text once it is ready.
+    SharedTextFuture smlLater;
 
     std::array<std::string, 5> Columns() const { return {time, sxfy, name, direction, sml}; }
+
+    // The SML cell's text of a display text.
+    static std::string SmlCell(const SharedText& display);
 
     static CHistoryRow Make(const std::string& timeText, const LOG_MSG_DATA& record);
 

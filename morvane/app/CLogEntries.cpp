@@ -19,6 +19,8 @@ std::string CLogEntries::MessageEntry(const std::string& timeText, const LOG_MSG
 {
     if (record.smlDisplay)
         return Entry(timeText, record, *record.smlDisplay);
+    if (record.smlDisplayLater)
+        return Entry(timeText, record, *record.smlDisplayLater.Get());
     return Entry(timeText, record, SmlDisplayText(record.smlText));
 }
 
@@ -63,7 +65,7 @@ std::string CLogEntries::StateLine(int code)
 LOG_MSG_DATA CLogEntries::FromReceived(const RECV_MSG_DATA& record)
 {
     const std::string sxfy = NumbersToSxFy(record.stream, record.function);
-    return LOG_MSG_DATA{sxfy, sxfy, false, record.smlText, record.smlDisplay};
+    return LOG_MSG_DATA{sxfy, sxfy, false, record.smlText, record.smlDisplay, {}};
 }
 
 std::optional<std::string> CLogEntries::EntryForHint(long hint, const void* pointer,
@@ -107,6 +109,14 @@ std::optional<CLogEntries::Later> CLogEntries::EntryForHintLater(long hint, cons
     }
     case HINT_SEND_MSG: {
         const auto& sent = *static_cast<const LOG_MSG_DATA*>(pointer);
+        if (!sent.smlDisplay && sent.smlDisplayLater) {
+            return Later{0,
+                         [timeText, heading = LOG_MSG_DATA{sent.sxfy, sent.name, sent.isSend},
+                          display = sent.smlDisplayLater] {
+                             return Entry(timeText, heading, *display.Get());
+                         },
+                         true};
+        }
         if (!sent.smlDisplay)
             return Made(MessageEntry(timeText, sent));
         return later(LOG_MSG_DATA{sent.sxfy, sent.name, sent.isSend}, sent.smlDisplay);

@@ -40,11 +40,14 @@ public:
 
     // EntryForHint, made when asked: `make` may run later, on any thread, and
     // once; it shares the display text the record carries instead of copying
-    // it. `bytes` is the entry's size, known before it is made.
+    // it. `bytes` is the entry's size, known before it is made; `waits` when
+    // `make` waits for the display text, which a worker still makes (then
+    // the size is not known: `bytes` is 0, and `make` belongs on a worker).
     struct Later
     {
         size_t bytes = 0;
         std::function<std::string()> make;
+        bool waits = false;
     };
     static std::optional<Later> EntryForHintLater(long hint, const void* pointer,
                                                   const std::string& timeText);

@@ -1,6 +1,7 @@
 #include "morvane/app/CSxFyTreeCommands.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -336,12 +337,26 @@ void CSxFyTreeCommands::OnSend()
         ReportCommError(result, kSendErrorText);
         return;
     }
-    SharedText display = SmlDisplayText(message.smlText);
-    // The item text of megabytes is moved, not copied: the views read the
-    // display text.
-    const LOG_MSG_DATA record{NumbersToSxFy(stream, function), message.name, true,
-                              std::move(message.smlText), std::move(display)};
+    const LOG_MSG_DATA record =
+        SentRecord(NumbersToSxFy(stream, function), message.name, std::move(message.smlText));
     m_doc.UpdateAllViews(this, HINT_SEND_MSG, &record);
+}
+
+LOG_MSG_DATA CSxFyTreeCommands::SentRecord(std::string sxfy, std::string name, std::string smlText)
+{
+    LOG_MSG_DATA record{std::move(sxfy), std::move(name), true, std::move(smlText), {}, {}};
+    if (record.smlText.size() <= kLargeItemText) {
+        record.smlDisplay = SmlDisplayText(record.smlText);  // once for the log and the history
+        return record;
+    }
+    // The item text goes to the worker, not a copy: a fresh copy of
+    // megabytes costs the window tens of milliseconds in page faults.
+    record.smlDisplayLater = SharedTextFuture::Start(
+        [item = std::make_shared<const std::string>(std::move(record.smlText))] {
+            return SmlDisplayText(*item);
+        });
+    record.smlText.clear();
+    return record;
 }
 
 std::string CSxFyTreeCommands::HeaderProblem(int stream, int function)
@@ -402,8 +417,7 @@ void CSxFyTreeCommands::AutoReply(RECV_MSG_DATA record)
     const int result = m_doc.GetHandle().SendReply(record.stream, replyFunction,
                                                    record.systemBytes, reply.smlText.c_str());
     if (result == 0) {
-        const LOG_MSG_DATA sent{sxfy, reply.name, true, reply.smlText,
-                                SmlDisplayText(reply.smlText)};
+        const LOG_MSG_DATA sent = SentRecord(sxfy, reply.name, std::move(reply.smlText));
         m_doc.UpdateAllViews(this, HINT_SEND_MSG, &sent);
     }
     ReportCommError(result, kReplyErrorText);

@@ -10,6 +10,7 @@
 #include "morvane/app/CSxFyMenu.h"
 #include "morvane/app/CSxFyTree.h"
 #include "morvane/app/CSxFyTreeUi.h"
+#include "morvane/app/LOG_MSG_DATA.h"
 #include "morvane/app/RECV_MSG_DATA.h"
 
 // Texts the commands show.
@@ -110,6 +111,14 @@ public:
     // A failed enabling, send or reply becomes a log line with its code; 0
     // is no failure and writes nothing.
     void ReportCommError(int code, const std::string& text);
+
+    // The record of a message sent, as the other views are handed it. Its
+    // display text is made at once for a small item text; for one of more
+    // than kLargeItemText bytes it is made on a worker (smlDisplayLater),
+    // as it would hold the window for a good part of a second; that worker
+    // then holds the item text, and the record's smlText is empty.
+    static LOG_MSG_DATA SentRecord(std::string sxfy, std::string name, std::string smlText);
+    static constexpr size_t kLargeItemText = 256 * 1024;
 
     // The six elements of Kest's message list text; false for any other text.
     static bool ParseReceived(const char* messageList, RECV_MSG_DATA* record);

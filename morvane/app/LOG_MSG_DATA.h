@@ -4,6 +4,7 @@
 #include <string>
 
 #include "morvane/app/SharedText.h"
+#include "morvane/app/SharedTextFuture.h"
 
 // One log entry and one history row.
 struct LOG_MSG_DATA
@@ -16,6 +17,10 @@ struct LOG_MSG_DATA
     // that the log and the history, which both show it, convert it only once
     // (and share it).
     SharedText smlDisplay;
+    // Or that text still being made on a worker (a large message sent from
+    // the window): the views take it once it is ready. That worker holds
+    // the item text; smlText is then empty.
+    SharedTextFuture smlDisplayLater;
 
     bool operator==(const LOG_MSG_DATA&) const = default;
 };

@@ -39,10 +39,10 @@ void CLogEditView::AppendLine(std::string line)
     Append(bytes, [line = std::move(line)]() mutable { return std::move(line); });
 }
 
-void CLogEditView::Append(size_t bytes, std::function<std::string()> make)
+void CLogEditView::Append(size_t bytes, std::function<std::string()> make, bool waits)
 {
     PendingEntry entry;
-    if (bytes > static_cast<size_t>(kSliceChars)) {
+    if (waits || bytes > static_cast<size_t>(kSliceChars)) {
         // Seconds of conversion for an item of megabytes, away from the window.
         entry.making = std::async(std::launch::async,
                                   [make = std::move(make)] { return ShownEntry(make()); });
@@ -290,5 +290,5 @@ void CLogEditView::OnUpdate(CDocumentView*, long hint, const void* pointer)
     // A message's display text is shared, not copied, until the entry is made.
     if (std::optional<CLogEntries::Later> entry =
             CLogEntries::EntryForHintLater(hint, pointer, LocalTimeText()))
-        Append(entry->bytes, std::move(entry->make));
+        Append(entry->bytes, std::move(entry->make), entry->waits);
 }

@@ -30,8 +30,9 @@
 //
 // Threads: the window thread only, but for the making of a large entry's
 // shown text (std::async, one per such entry), which touches nothing of the
-// pane and shares the message's display text (SharedText); its future is
-// read on the window thread.
+// pane and shares the message's display text (SharedText), or waits for the
+// worker that still makes it (SharedTextFuture); its future is read on the
+// window thread.
 class CLogEditView : public QPlainTextEdit, public CDocumentView
 {
     Q_OBJECT
@@ -89,8 +90,8 @@ private:
     };
 
     // Appends the entry `make` makes, of about `bytes` bytes; a large one is
-    // made on a worker thread.
-    void Append(size_t bytes, std::function<std::string()> make);
+    // made on a worker thread, as is one whose `make` waits for a worker.
+    void Append(size_t bytes, std::function<std::string()> make, bool waits = false);
     // The text the pane holds for an entry.
     static QString ShownEntry(std::string_view line);
     // Appends a piece of an entry's shown text; the first starts its block.

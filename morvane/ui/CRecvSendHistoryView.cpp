@@ -44,6 +44,8 @@ CRecvSendHistoryView::CRecvSendHistoryView(QWidget* parent)
                 for (int row = first; row <= last; ++row)
                     resizeRowToContents(row);
             });
+    m_fillTimer.setSingleShot(true);
+    connect(&m_fillTimer, &QTimer::timeout, this, [this] { FillReadyCells(); });
 }
 
 int CRecvSendHistoryView::sizeHintForRow(int row) const
@@ -113,13 +115,38 @@ void CRecvSendHistoryView::OnUpdate(CDocumentView*, long hint, const void* point
         return;
     HistoryTableModel::Row texts;
     const std::array<std::string, 5> columns = row->Columns();
-    for (size_t i = 0; i < columns.size(); ++i)
+    for (size_t i = 0; i + 1 < columns.size(); ++i)
         texts[i] = DisplayLines(columns[i]);
+    constexpr int kSml = HistoryTableModel::kColumns - 1;
+    texts[kSml] = SmlCellText(row->sml);
+    m_painting->Changed();
+    m_model->AppendRow(std::move(texts));
+    if (row->smlLater) {
+        m_unfilled.push_back({m_model->rowCount() - 1, row->smlLater});
+        if (!m_fillTimer.isActive())
+            m_fillTimer.start(kWorkerPollMs);
+    }
+}
+
+QString CRecvSendHistoryView::SmlCellText(const std::string& cell)
+{
     // A cell lays out and draws its text whole, at every paint: an item of
     // megabytes, one line of the SML text, would hold the window for
     // seconds. The cell shows the start of such a line, as it could anyway.
-    constexpr size_t kSml = HistoryTableModel::kColumns - 1;
-    texts[kSml] = CutLongLines(texts[kSml]);
-    m_painting->Changed();
-    m_model->AppendRow(std::move(texts));
+    return CutLongLines(DisplayLines(cell));
+}
+
+void CRecvSendHistoryView::FillReadyCells()
+{
+    constexpr int kSml = HistoryTableModel::kColumns - 1;
+    std::erase_if(m_unfilled, [this](const UnfilledCell& cell) {
+        if (!cell.display.IsReady())
+            return false;
+        m_model->SetText(cell.row, kSml, SmlCellText(CHistoryRow::SmlCell(cell.display.Get())));
+        resizeRowToContents(cell.row);
+        m_painting->Changed();
+        return true;
+    });
+    if (!m_unfilled.empty())
+        m_fillTimer.start(kWorkerPollMs);
 }

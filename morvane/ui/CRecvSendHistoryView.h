@@ -1,15 +1,22 @@
 #pragma once
 
 #include <QTableView>
+#include <QTimer>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "morvane/app/CDocumentView.h"
+#include "morvane/app/SharedTextFuture.h"
 #include "morvane/ui/HistoryTableModel.h"
 #include "morvane/ui/PaintThrottle.h"
 
 // The history list: one row per message sent or received, in the order they
 // happen, on a table model so that it grows without limit. Rows are added at
-// the end and neither selected nor scrolled to. Window thread only.
+// the end and neither selected nor scrolled to. A large message sent comes
+// with its display text still being made on a worker: its row is added at
+// once, in its place, and its SML cell filled when the text is ready.
+// Window thread only (it only looks whether the workers are done).
 class CRecvSendHistoryView : public QTableView, public CDocumentView
 {
     Q_OBJECT
@@ -26,6 +33,9 @@ public:
     // line): measured once per line count, not per row.
     int sizeHintForRow(int row) const override;
 
+    // True while a row's SML cell waits for its display text.
+    bool IsFilling() const { return !m_unfilled.empty(); }
+
 protected:
     void changeEvent(QEvent* event) override;
     // A cell's tooltip is its text cut to fit the screen: a long SML text
@@ -33,7 +43,23 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    // How often the view looks whether a worker has made its text.
+    static constexpr int kWorkerPollMs = 5;
+
+    struct UnfilledCell
+    {
+        int row;
+        SharedTextFuture display;
+    };
+
+    // The SML cell's shown text.
+    static QString SmlCellText(const std::string& cell);
+    // Fills the SML cells whose text is ready.
+    void FillReadyCells();
+
     HistoryTableModel* m_model;
     PaintThrottle* m_painting;
     mutable std::map<qsizetype, int> m_rowHeights;  // by the SML cell's line count
+    std::vector<UnfilledCell> m_unfilled;
+    QTimer m_fillTimer;  // next look at m_unfilled
 };

@@ -40,6 +40,15 @@ void HistoryTableModel::AppendRow(Row row)
     endInsertRows();
 }
 
+void HistoryTableModel::SetText(int row, int column, QString text)
+{
+    const QModelIndex at = index(row, column);
+    if (!at.isValid())
+        return;
+    m_rows[static_cast<size_t>(row)][static_cast<size_t>(column)] = std::move(text);
+    Q_EMIT dataChanged(at, at);
+}
+
 int HistoryTableModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());

@@ -6,7 +6,8 @@
 #include <deque>
 
 // The rows of the history list: five texts each, only ever appended. The
-// table view draws them; nothing sorts, edits or removes them. Window thread
+// table view draws them; nothing sorts, edits or removes them (a text made
+// later is set once, see SetText). Window thread
 // only.
 //
 // The list grows for as long as the program runs, so a row costs little: a
@@ -25,6 +26,8 @@ public:
 
     // Adds a row at the end.
     void AppendRow(Row row);
+    // Sets a text of a row added already (one made later).
+    void SetText(int row, int column, QString text);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

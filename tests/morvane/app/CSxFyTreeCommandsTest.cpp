@@ -15,7 +15,10 @@
 #include "RecordingView.h"
 #include "TempFolder.h"
 #include "WindowThread.h"
+#include "morvane/app/CHistoryRow.h"
 #include "morvane/app/CItemEditor.h"
+#include "morvane/app/CLogEntries.h"
+#include "morvane/app/LongLines.h"
 #include "morvane/app/CSxFyTreeCommands.h"
 #include "morvane/app/KestBinding.h"
 #include "morvane/app/MorvaneIds.h"
@@ -433,6 +436,73 @@ TEST_F(Commands, AReceivedMessageIsPreparedOnTheDeliveringThread)
     char state[] = "state_Select";
     EXPECT_FALSE(commands.Prepare(WM_SECS_STATE, state)) << "a state is handled on the window thread";
     doc.RemoveView(&received);
+}
+
+// The record a view is handed with each message sent.
+struct SentRecords : CDocumentView
+{
+    void OnUpdate(CDocumentView*, long hint, const void* pointer) override
+    {
+        if (hint == HINT_SEND_MSG)
+            records.push_back(*static_cast<const LOG_MSG_DATA*>(pointer));
+    }
+    std::vector<LOG_MSG_DATA> records;
+};
+
+// The item list text of a U4 array of `count` values.
+std::string U4Array(size_t count)
+{
+    std::string text = "U4";
+    for (size_t i = 0; i < count; ++i)
+        text += " " + std::to_string(4000000000u - i);
+    return text;
+}
+
+// A message sent (from the menu and as an automatic reply) reaches the views
+// with its display text made once: at once when small; on a worker when its
+// item text is large, so that the window thread is not held for the
+// conversion; the log's entry and the history's row then wait for it.
+TEST_F(Commands, ALargeMessageSentHasItsDisplayTextMadeOnAWorker)
+{
+    const std::string large = U4Array(40000);
+    ASSERT_GT(large.size(), CSxFyTreeCommands::kLargeItemText);
+    Load({{"S1F1", {Message("S1F1", "small", "no", "no", "U4 7")}},
+          {"S6F1", {Message("S6F1", "large", "no", "no", large)}},
+          {"S6F12", {Message("S6F12", "large reply", "auto", "no", large)}}});
+    SentRecords sent;
+    doc.AddView(&sent);
+    OnMessage("small", ID_MSG_SEND);
+    OnMessage("large", ID_MSG_SEND);
+    commands.OnReceiveMessage("6 11 1 9 h {}");
+    doc.RemoveView(&sent);
+    ASSERT_EQ(sent.records.size(), 3u);
+    EXPECT_EQ(fake.kest.Count("SendAsync"), 2);
+    EXPECT_EQ(fake.kest.Count("SendReply"), 1);
+
+    const LOG_MSG_DATA& small = sent.records[0];
+    ASSERT_TRUE(small.smlDisplay);
+    EXPECT_EQ(*small.smlDisplay, SmlDisplayText("U4 7"));
+    EXPECT_FALSE(small.smlDisplayLater);
+    const std::string expected = SmlDisplayText(large);
+    for (size_t i : {1u, 2u}) {
+        const LOG_MSG_DATA& record = sent.records[i];
+        EXPECT_EQ(record.smlText, "") << record.name << ": the worker holds it";
+        EXPECT_FALSE(record.smlDisplay) << record.name << ": made on the window thread";
+        ASSERT_TRUE(record.smlDisplayLater) << record.name;
+        EXPECT_EQ(*record.smlDisplayLater.Get(), expected) << record.name;
+
+        // The log's entry waits for it on a worker, the history's cell later.
+        const std::optional<CLogEntries::Later> entry =
+            CLogEntries::EntryForHintLater(HINT_SEND_MSG, &record, "T");
+        ASSERT_TRUE(entry.has_value());
+        EXPECT_TRUE(entry->waits);
+        EXPECT_EQ(entry->make(), "T  " + record.sxfy + "  S\r\n" + expected + "\r\n.");
+        const std::optional<CHistoryRow> row = CHistoryRow::ForHint(HINT_SEND_MSG, &record, "T");
+        ASSERT_TRUE(row.has_value());
+        EXPECT_EQ(row->sml, "") << "filled once the text is ready";
+        EXPECT_EQ(row->smlLater, record.smlDisplayLater);
+        EXPECT_EQ(CHistoryRow::SmlCell(row->smlLater.Get()), LongLines::CutBytes(expected));
+    }
 }
 
 TEST_F(Commands, StateNamesBecomeStateCodes)

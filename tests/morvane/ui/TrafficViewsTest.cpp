@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "morvane/app/CMorvaneDoc.h"
+#include "morvane/app/CSxFyTreeCommands.h"
 #include "morvane/app/CommState.h"
 #include "morvane/app/LOG_MSG_DATA.h"
 #include "morvane/app/LongLines.h"
@@ -131,6 +132,64 @@ TEST_F(TrafficViewsTest, HistoryColumns)
     EXPECT_EQ(history->selectionBehavior(), QAbstractItemView::SelectRows);
     // Rows are neither selected nor scrolled to.
     EXPECT_FALSE(history->selectionModel()->hasSelection());
+}
+
+// A large message sent reaches the log and the history with its display
+// text still being made on a worker: its log entry and history row keep
+// their place before a message received right after it, and the row's SML
+// cell becomes what a display text made at once gives.
+TEST_F(TrafficViewsTest, ALargeSentMessageKeepsItsPlaceUntilItsTextIsMade)
+{
+    std::string array = "U4";
+    for (int i = 0; i < 40000; ++i)
+        array += " " + std::to_string(4000000000u - static_cast<unsigned>(i));
+    const LOG_MSG_DATA sent = CSxFyTreeCommands::SentRecord("S6F1", "Trace", array);
+    ASSERT_TRUE(sent.smlDisplayLater) << "made on a worker";
+    RECV_MSG_DATA received;
+    received.stream = 1;
+    received.function = 13;
+    received.smlText = "L:0";
+    Raise(HINT_SEND_MSG, &sent);
+    Raise(HINT_RECV_MSG, &received);
+
+    CLogEditView* log = m_frame->LogView();
+    CRecvSendHistoryView* history = m_frame->HistoryView();
+    ASSERT_EQ(history->model()->rowCount(), 2) << "both rows are there at once";
+    EXPECT_EQ(Cell(0, 1), QStringLiteral("S6F1"));
+    EXPECT_EQ(Cell(1, 1), QStringLiteral("S1F13"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log->IsAppending() && !history->IsFilling(); },
+                                30000));
+
+    const QString text = log->toPlainText();
+    const qsizetype sentAt = text.indexOf(QStringLiteral("  S6F1  S"));
+    const qsizetype lastValueAt = text.indexOf(QStringLiteral("3999960001"));
+    const qsizetype receivedAt = text.indexOf(QStringLiteral("  S1F13  R"));
+    ASSERT_GE(sentAt, 0);
+    EXPECT_LT(sentAt, lastValueAt);
+    EXPECT_LT(lastValueAt, receivedAt);
+
+    const LOG_MSG_DATA atOnce{"S6F1", "Trace", true, array, SmlDisplayText(array)};
+    Raise(HINT_SEND_MSG, &atOnce);
+    ASSERT_EQ(history->model()->rowCount(), 3);
+    EXPECT_FALSE(Cell(2, 4).isEmpty());
+    EXPECT_EQ(Cell(0, 4), Cell(2, 4));
+    EXPECT_EQ(history->rowHeight(0), history->rowHeight(2));
+    EXPECT_EQ(history->model()->data(history->model()->index(0, 4), Qt::ToolTipRole).toString(),
+              Cell(2, 4));
+}
+
+// The window closes while a large sent message's display text is still
+// being made and its log entry and history cell wait for it.
+TEST_F(TrafficViewsTest, TheWindowClosesWhileASentMessagesTextIsMade)
+{
+    std::string array = "U4";
+    for (int i = 0; i < 200000; ++i)
+        array += " " + std::to_string(i);
+    const LOG_MSG_DATA sent = CSxFyTreeCommands::SentRecord("S6F1", "Trace", array);
+    Raise(HINT_SEND_MSG, &sent);
+    EXPECT_TRUE(m_frame->HistoryView()->IsFilling());
+    EXPECT_TRUE(m_frame->LogView()->IsAppending());
+    m_app.ExitInstance();
 }
 
 TEST_F(TrafficViewsTest, OtherHintsWriteNothing)
