@@ -19,9 +19,19 @@ class ReleaseThreads {
 public:
     ~ReleaseThreads()
     {
-        std::lock_guard<std::mutex> guard(m_lock);
-        for (Entry& entry : m_threads)
-            JoinThread(entry.thread);
+        // Joined without the lock, round by round: a release still running
+        // may start another, which the next round joins.
+        for (;;) {
+            std::list<Entry> running;
+            {
+                std::lock_guard<std::mutex> guard(m_lock);
+                running.swap(m_threads);
+            }
+            if (running.empty())
+                return;
+            for (Entry& entry : running)
+                JoinThread(entry.thread);
+        }
     }
 
     bool Start(std::function<void()> release)
