@@ -1,0 +1,75 @@
+#pragma once
+
+// The window thread's longest stretch away from its event loop while
+// something runs (a 1 ms timer's longest gap). The stretch so far can be
+// read from any thread, so that a watchdog can tell how long a window that
+// hangs has been gone.
+//
+// Threads: Run on the window thread; LongestSoFarMs from any thread (the
+// figures are atomics).
+
+#include <QAbstractEventDispatcher>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+class BusyProbe
+{
+public:
+    // Runs the window thread's event loop from `start` until `finished` has
+    // held for kIdleTurns turns in a row; returns the longest stretch in
+    // milliseconds.
+    double Run(const std::function<void()>& start, const std::function<bool()>& finished)
+    {
+        m_longestNs = 0;
+        m_lastTickNs = NowNs();
+        m_running = true;
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [this] { Tick(); });
+        tick.start();
+        start();
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        for (int idle = 0; idle < kIdleTurns;) {
+            dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
+            idle = finished() ? idle + 1 : 0;
+        }
+        Tick();
+        m_running = false;
+        return static_cast<double>(m_longestNs.load()) / 1e6;
+    }
+
+    double LongestSoFarMs() const
+    {
+        int64_t longest = m_longestNs.load();
+        if (m_running)
+            longest = std::max(longest, NowNs() - m_lastTickNs.load());
+        return static_cast<double>(longest) / 1e6;
+    }
+
+private:
+    static constexpr int kIdleTurns = 20;
+
+    static int64_t NowNs()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+    void Tick()
+    {
+        const int64_t now = NowNs();
+        m_longestNs = std::max(m_longestNs.load(), now - m_lastTickNs.load());
+        m_lastTickNs = now;
+    }
+
+    std::atomic<int64_t> m_longestNs{0};
+    std::atomic<int64_t> m_lastTickNs{0};
+    std::atomic<bool> m_running{false};
+};
