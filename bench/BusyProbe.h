@@ -21,10 +21,14 @@ class BusyProbe
 {
 public:
     // Runs the window thread's event loop from `start` until `finished` has
-    // held for kIdleTurns turns in a row; returns the longest stretch in
-    // milliseconds.
-    double Run(const std::function<void()>& start, const std::function<bool()>& finished)
+    // held for kIdleTurns turns in a row, or `longest` has passed (then
+    // TimedOut() holds); returns the longest stretch in milliseconds.
+    // Running() holds meanwhile.
+    double Run(const std::function<void()>& start, const std::function<bool()>& finished,
+               std::chrono::milliseconds longest)
     {
+        const int64_t deadline = NowNs() + longest.count() * 1000000;
+        m_timedOut = false;
         m_longestNs = 0;
         m_lastTickNs = NowNs();
         m_running = true;
@@ -38,11 +42,18 @@ public:
         for (int idle = 0; idle < kIdleTurns;) {
             dispatcher->processEvents(QEventLoop::WaitForMoreEvents);
             idle = finished() ? idle + 1 : 0;
+            if (idle == 0 && NowNs() > deadline) {
+                m_timedOut = true;
+                break;
+            }
         }
         Tick();
         m_running = false;
         return static_cast<double>(m_longestNs.load()) / 1e6;
     }
+
+    bool TimedOut() const { return m_timedOut; }
+    bool Running() const { return m_running; }
 
     double LongestSoFarMs() const
     {
@@ -72,4 +83,5 @@ private:
     std::atomic<int64_t> m_longestNs{0};
     std::atomic<int64_t> m_lastTickNs{0};
     std::atomic<bool> m_running{false};
+    bool m_timedOut = false;
 };

@@ -48,6 +48,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -148,9 +149,12 @@ int RunOne(int& argc, char** argv, const Options& options)
     ShapeBench bench(*shape, direction, options.bytes);
     StepWatchdog watchdog(kRunBudget, [&](const std::string& step, double seconds) {
         bench.Report();
-        std::printf("watchdog: %s: not done after %.0f s (the window thread busy %.0f ms at "
-                    "most in the arrival) MISSED\n",
-                    step.c_str(), seconds, bench.BusySoFarMs());
+        std::string busy;
+        if (const std::optional<double> ms = bench.BusySoFarMs())
+            busy = " (the window thread away from its loop " + std::to_string(std::lround(*ms)) +
+                   " ms at most)";
+        std::printf("watchdog: %s: not done after %.0f s%s MISSED\n", step.c_str(), seconds,
+                    busy.c_str());
     });
     const bool ran = bench.Run(watchdog);
     const bool met = bench.Report();

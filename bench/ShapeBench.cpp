@@ -46,7 +46,10 @@ constexpr int kRepeats = 5;
 constexpr double kSlowPassMs = 3000.0;
 constexpr double kAnswerTargetMs = 100.0;
 constexpr double kMemoryTarget = 4.0;  // resident growth over the bytes of the log's text
+// The arrival may take this long with the window answering; stuck in one
+// event it is stopped after the hard limit.
 constexpr auto kArrivalLimit = 60s;
+constexpr auto kArrivalHardLimit = 90s;
 constexpr auto kActionLimit = 20s;
 constexpr auto kCheckLimit = 60s;
 constexpr uint32_t kSystemBytes = 0x00012345;
@@ -268,14 +271,21 @@ bool ShapeBench::Arrive()
 
 bool ShapeBench::Receive()
 {
-    Step("receiving the message", kArrivalLimit);
+    Step("receiving the message", kArrivalHardLimit);
     std::atomic<bool> hostDone{false};
     std::optional<Clock::time_point> sentAt;
     std::thread host;
     const Clock::time_point start = Clock::now();
     m_handOver->Arm(start);
+    std::optional<HsmsHostPeer::Frame> reply;
+    // The reply is measured as soon as it is out: the log may take far longer.
+    // Called once the host has sent.
     const auto replied = [&] {
-        return m_host->FindData(6, 12).has_value() && m_handOver->Taken().has_value();
+        if (!reply)
+            reply = m_host->FindData(6, 12);
+        if (reply && m_reply.ms.empty() && m_handOver->Taken())
+            NoteReply(*reply, *sentAt);
+        return reply.has_value();
     };
     const double busy = m_busy.Run(
         [&] {
@@ -285,39 +295,65 @@ bool ShapeBench::Receive()
             });
         },
         [&] {
-            return hostDone && (!sentAt || (replied() && !Log().IsAppending() &&
-                                            !History().IsFilling()));
-        });
+            return hostDone &&
+                   (!sentAt || (replied() && !Log().IsAppending() && !History().IsFilling()));
+        },
+        kArrivalLimit);
     host.join();
-    Log().Painting().Flush();
-    Drain();
-    const Clock::time_point end = Clock::now();
     if (!sentAt)
         return Fail("the host could not send the message");
     Measure(&m_arrival, busy);
-    const HsmsHostPeer::Frame reply = *m_host->FindData(6, 12);
-    if (reply.systemBytes != kSystemBytes)
+    if (!replied())
+        Miss("the automatic S6F12 sent");
+    else if (reply->systemBytes != kSystemBytes)
         return Fail("the S6F12 does not answer the S6F11");
+    else if (!m_handOver->Taken())
+        return Fail("the log and the history were not told of the message");
+    return Shown(start);
+}
+
+void ShapeBench::NoteReply(const HsmsHostPeer::Frame& reply, Clock::time_point sentAt)
+{
     const Clock::time_point taken = *m_handOver->Taken();
     Measure(&m_reply, MsBetween(taken, reply.whole));
-    char line[240];
+    char line[200];
     std::snprintf(line, sizeof line,
-                  "shown whole after %.0f ms; the host had its S6F12 %.0f ms after its last "
-                  "byte, %.0f ms of them before the window took the message over",
-                  MsBetween(start, end), MsBetween(*sentAt, reply.whole),
-                  MsBetween(*sentAt, taken));
+                  "the host had its S6F12 %.0f ms after its last byte, %.0f ms of them before "
+                  "the window took the message over",
+                  MsBetween(sentAt, reply.whole), MsBetween(sentAt, taken));
     Info(line);
+}
+
+// Once the arrival has ended: whether the log and the history show the
+// message whole by now.
+bool ShapeBench::Shown(Clock::time_point start)
+{
+    if (m_busy.TimedOut()) {
+        Miss("the log and the history show it whole");
+        return true;
+    }
+    Log().Painting().Flush();
+    Drain();
+    Info("shown whole after " + std::to_string(static_cast<int>(MsBetween(start, Clock::now()))) +
+         " ms");
     return true;
 }
 
 bool ShapeBench::Send()
 {
-    Step("sending the message", kArrivalLimit);
+    Step("sending the message", kArrivalHardLimit);
     CSxFyTreeCommands& commands = m_app.MainFrame()->TreeView()->Commands();
     commands.m_strSelSxFy = "S6F11";
     commands.m_strSelName = kLargeName;
     bool sent = false;
+    std::optional<HsmsHostPeer::Frame> frame;
     const Clock::time_point start = Clock::now();
+    const auto onWire = [&] {
+        if (!frame && (frame = m_host->FindData(6, 11)))
+            Info("on the wire after " +
+                 std::to_string(static_cast<int>(MsBetween(start, frame->whole))) + " ms");
+        return frame.has_value();
+    };
     const double busy = m_busy.Run(
         [&] {
             QTimer::singleShot(0, [&] {
@@ -325,23 +361,15 @@ bool ShapeBench::Send()
                 sent = true;
             });
         },
-        [&] {
-            return sent && m_host->FindData(6, 11).has_value() && !Log().IsAppending() &&
-                   !History().IsFilling();
-        });
-    Log().Painting().Flush();
-    Drain();
-    const Clock::time_point end = Clock::now();
+        [&] { return sent && onWire() && !Log().IsAppending() && !History().IsFilling(); },
+        kArrivalLimit);
     Measure(&m_arrival, busy);
-    const HsmsHostPeer::Frame frame = *m_host->FindData(6, 11);
-    if (frame.bodyBytes != m_bodyBytes)
-        return Fail("the host got " + std::to_string(frame.bodyBytes) + " bytes of " +
+    if (!onWire())
+        Miss("the message on the wire");
+    else if (frame->bodyBytes != m_bodyBytes)
+        return Fail("the host got " + std::to_string(frame->bodyBytes) + " bytes of " +
                     std::to_string(m_bodyBytes));
-    char line[160];
-    std::snprintf(line, sizeof line, "on the wire after %.0f ms, shown whole after %.0f ms",
-                  MsBetween(start, frame.whole), MsBetween(start, end));
-    Info(line);
-    return true;
+    return Shown(start);
 }
 
 bool ShapeBench::Look()
@@ -416,6 +444,12 @@ void ShapeBench::Measure(Case* into, double ms)
 {
     std::lock_guard guard(m_resultsLock);
     into->ms.push_back(ms);
+}
+
+void ShapeBench::Miss(const std::string& what)
+{
+    std::lock_guard guard(m_resultsLock);
+    m_missed.push_back(what);
 }
 
 void ShapeBench::Info(const std::string& line)
@@ -604,7 +638,11 @@ bool ShapeBench::Report() const
     std::vector<const Case*> measured;
     std::copy_if(cases.begin(), cases.end(), std::back_inserter(measured),
                  [](const Case* c) { return !c->ms.empty(); });
-    bool met = ReportCases(measured);
+    bool met = m_missed.empty();
+    for (const std::string& what : m_missed)
+        std::printf("target %-52s not within %lld s MISSED\n", what.c_str(),
+                    static_cast<long long>(kArrivalLimit.count()));
+    met &= ReportCases(measured);
     if (m_memoryRatio) {
         const bool memoryMet = *m_memoryRatio <= kMemoryTarget;
         std::printf("target %-52s %9.2f    %11s <= %-4g %s\n",

@@ -52,9 +52,13 @@ public:
     // Prints what was measured so far against its targets; true when every
     // target measured is met. Any thread.
     bool Report() const;
-    // The window thread's longest stretch in the arrival still running, for
-    // the watchdog. Any thread.
-    double BusySoFarMs() const { return m_busy.LongestSoFarMs(); }
+    // While a message arrives, the window thread's longest stretch away
+    // from its event loop so far, for the watchdog; none at other times.
+    // Any thread.
+    std::optional<double> BusySoFarMs() const
+    {
+        return m_busy.Running() ? std::optional<double>(m_busy.LongestSoFarMs()) : std::nullopt;
+    }
 
 private:
     class HandOverStamp;
@@ -64,11 +68,15 @@ private:
     bool Arrive();
     bool Receive();
     bool Send();
+    void NoteReply(const HsmsHostPeer::Frame& reply, std::chrono::steady_clock::time_point sentAt);
+    bool Shown(std::chrono::steady_clock::time_point start);
     bool Look();
     bool LookOnce(int pass);
     bool SelectInLibrary();
     void Measure(Case* into, double ms);
     void Info(const std::string& line);
+    // A target not reached at all (the arrival's limit passed first).
+    void Miss(const std::string& what);
     bool Time(Case* into, QWidget* shown, const std::function<void()>& action);
     // Times `action` until the first window of type T it opens is painted;
     // the window is then closed unchosen.
@@ -100,6 +108,7 @@ private:
 
     mutable std::mutex m_resultsLock;
     std::vector<std::string> m_info;  // lines printed for information
+    std::vector<std::string> m_missed;
     Case m_arrival;
     Case m_reply{"automatic S6F12 sent, after the hand-over", 100.0, {}};
     Case m_repaint{"log painted again whole", 100.0, {}};
