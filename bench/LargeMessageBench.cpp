@@ -136,6 +136,17 @@ bool ReadOptions(int argc, char** argv, Options* options)
     return true;
 }
 
+QtMessageHandler g_qtMessages = nullptr;
+
+// The offscreen platform's notes on what it cannot do say nothing of the run.
+void QuietPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.startsWith(QLatin1String("This plugin does not support")) ||
+        text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        return;
+    g_qtMessages(type, context, text);
+}
+
 // One run in this process; its exit code.
 int RunOne(int& argc, char** argv, const Options& options)
 {
@@ -145,6 +156,7 @@ int RunOne(int& argc, char** argv, const Options& options)
         return 1;
     const Direction direction =
         options.run.substr(colon + 1) == "sent" ? Direction::Sent : Direction::Received;
+    g_qtMessages = qInstallMessageHandler(QuietPlatformNotes);
     QApplication application(argc, argv);
     ShapeBench bench(*shape, direction, options.bytes);
     StepWatchdog watchdog(kRunBudget, [&](const std::string& step, double seconds) {

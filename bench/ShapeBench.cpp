@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
@@ -51,6 +52,7 @@ constexpr double kMemoryTarget = 4.0;  // resident growth over the bytes of the 
 constexpr auto kArrivalLimit = 60s;
 constexpr auto kArrivalHardLimit = 90s;
 constexpr auto kActionLimit = 20s;
+constexpr auto kPaintWait = 10s;
 constexpr auto kCheckLimit = 60s;
 constexpr uint32_t kSystemBytes = 0x00012345;
 const char* const kLargeName = "Large";
@@ -184,8 +186,19 @@ bool ShapeBench::Run(StepWatchdog& watchdog)
     if (!SetUp())
         return false;
     m_residentBefore = KeptBytes();
-    if (!Arrive() || !Look())
+    if (!Arrive())
         return false;
+    // What may hang comes last, so that a watchdog stopping it loses nothing else.
+    if (!m_busy.TimedOut())
+        MeasureMemory();
+    if (m_direction == Direction::Sent && !SelectInLibrary())
+        return false;
+    return Look();
+}
+
+// What the message keeps, once shown whole.
+void ShapeBench::MeasureMemory()
+{
     Step("measuring the memory", kCheckLimit);
     const long kept = KeptBytes() - m_residentBefore;
     const qsizetype logChars = Log().document()->characterCount();
@@ -197,7 +210,6 @@ bool ShapeBench::Run(StepWatchdog& watchdog)
     std::snprintf(line, sizeof line, "resident growth %.1f MiB for %lld characters in the log",
                   static_cast<double>(kept) / 1048576.0, static_cast<long long>(logChars));
     Info(line);
-    return m_direction == Direction::Received || SelectInLibrary();
 }
 
 bool ShapeBench::SetUp()
@@ -304,7 +316,7 @@ bool ShapeBench::Receive()
         return Fail("the host could not send the message");
     Measure(&m_arrival, busy);
     if (!replied())
-        Miss("the automatic S6F12 sent");
+        Miss("the automatic S6F12 sent", kArrivalLimit);
     else if (reply->systemBytes != kSystemBytes)
         return Fail("the S6F12 does not answer the S6F11");
     else if (!m_handOver->Taken())
@@ -329,7 +341,7 @@ void ShapeBench::NoteReply(const HsmsHostPeer::Frame& reply, Clock::time_point s
 bool ShapeBench::Shown(Clock::time_point start)
 {
     if (m_busy.TimedOut()) {
-        Miss("the log and the history show it whole");
+        Miss("the log and the history show it whole", kArrivalLimit);
         return true;
     }
     Log().Painting().Flush();
@@ -365,7 +377,7 @@ bool ShapeBench::Send()
         kArrivalLimit);
     Measure(&m_arrival, busy);
     if (!onWire())
-        Miss("the message on the wire");
+        Miss("the message on the wire", kArrivalLimit);
     else if (frame->bodyBytes != m_bodyBytes)
         return Fail("the host got " + std::to_string(frame->bodyBytes) + " bytes of " +
                     std::to_string(m_bodyBytes));
@@ -446,10 +458,12 @@ void ShapeBench::Measure(Case* into, double ms)
     into->ms.push_back(ms);
 }
 
-void ShapeBench::Miss(const std::string& what)
+void ShapeBench::Miss(const std::string& what, std::chrono::seconds limit)
 {
     std::lock_guard guard(m_resultsLock);
-    m_missed.push_back(what);
+    const std::string line = what + ": not within " + std::to_string(limit.count()) + " s";
+    if (std::find(m_missed.begin(), m_missed.end(), line) == m_missed.end())
+        m_missed.push_back(line);
 }
 
 void ShapeBench::Info(const std::string& line)
@@ -467,9 +481,19 @@ bool ShapeBench::Time(Case* into, QWidget* shown, const std::function<void()>& a
     timer.start();
     action();
     Drain();
+    // A pane that holds its painting back paints on a timer of its own: the
+    // user sees the result then.
+    QTimer wake;
+    wake.start(1);
+    while (m_paints.Count() == 0 && timer.elapsed() < std::chrono::milliseconds(kPaintWait).count()) {
+        QAbstractEventDispatcher::instance()->processEvents(QEventLoop::WaitForMoreEvents);
+        Drain();
+    }
     const double ms = MsSince(timer);
-    if (m_paints.Stop() == 0)
-        return Fail(into->what + ": nothing was painted");
+    if (m_paints.Stop() == 0) {
+        Miss(into->what + ", painted", kPaintWait);
+        return true;
+    }
     Measure(into, ms);
     return true;
 }
@@ -639,9 +663,8 @@ bool ShapeBench::Report() const
     std::copy_if(cases.begin(), cases.end(), std::back_inserter(measured),
                  [](const Case* c) { return !c->ms.empty(); });
     bool met = m_missed.empty();
-    for (const std::string& what : m_missed)
-        std::printf("target %-52s not within %lld s MISSED\n", what.c_str(),
-                    static_cast<long long>(kArrivalLimit.count()));
+    for (const std::string& line : m_missed)
+        std::printf("target %-85s MISSED\n", line.c_str());
     met &= ReportCases(measured);
     if (m_memoryRatio) {
         const bool memoryMet = *m_memoryRatio <= kMemoryTarget;

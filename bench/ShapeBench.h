@@ -71,12 +71,13 @@ private:
     void NoteReply(const HsmsHostPeer::Frame& reply, std::chrono::steady_clock::time_point sentAt);
     bool Shown(std::chrono::steady_clock::time_point start);
     bool Look();
+    void MeasureMemory();
     bool LookOnce(int pass);
     bool SelectInLibrary();
     void Measure(Case* into, double ms);
     void Info(const std::string& line);
-    // A target not reached at all (the arrival's limit passed first).
-    void Miss(const std::string& what);
+    // A target not reached at all within `limit`.
+    void Miss(const std::string& what, std::chrono::seconds limit);
     bool Time(Case* into, QWidget* shown, const std::function<void()>& action);
     // Times `action` until the first window of type T it opens is painted;
     // the window is then closed unchosen.
@@ -108,7 +109,7 @@ private:
 
     mutable std::mutex m_resultsLock;
     std::vector<std::string> m_info;  // lines printed for information
-    std::vector<std::string> m_missed;
+    std::vector<std::string> m_missed;  // targets not reached, with their limits
     Case m_arrival;
     Case m_reply{"automatic S6F12 sent, after the hand-over", 100.0, {}};
     Case m_repaint{"log painted again whole", 100.0, {}};
