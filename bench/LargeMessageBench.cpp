@@ -209,6 +209,7 @@ RunResult RunChild(const Options& options, const LargeShape& shape, Direction di
     ::close(out[1]);
     const Clock::time_point deadline = Clock::now() + kRunBudget + kKillGrace;
     std::string pending;
+    int targets = 0;
     int missed = 0;
     std::string watchdogLine;
     bool killed = false;
@@ -229,7 +230,9 @@ RunResult RunChild(const Options& options, const LargeShape& shape, Direction di
         pending.append(chunk, static_cast<size_t>(got));
         for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
             const std::string line = pending.substr(0, end);
-            missed += line.find("MISSED") != std::string::npos;
+            const bool target = line.rfind("target ", 0) == 0;
+            targets += target;
+            missed += target && line.find("MISSED") != std::string::npos;
             if (line.rfind("watchdog: ", 0) == 0)
                 watchdogLine = line.substr(10, line.find(" MISSED") - 10);
         }
@@ -237,17 +240,19 @@ RunResult RunChild(const Options& options, const LargeShape& shape, Direction di
     ::close(out[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
+    const std::string counts =
+        std::to_string(missed) + " of " + std::to_string(targets) + " targets missed";
     if (killed) {
         result.status = 2;
         result.verdict = "killed: no end within the run's budget";
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == StepWatchdog::kWatchdogExit) {
         result.status = 2;
-        result.verdict = "watchdog: " + watchdogLine;
+        result.verdict = counts + ", then stopped: " + watchdogLine;
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        result.verdict = "every target met";
+        result.verdict = "all " + std::to_string(targets) + " targets met";
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == 2) {
         result.status = 2;
-        result.verdict = std::to_string(missed) + " target(s) missed";
+        result.verdict = counts;
     } else {
         result.status = 1;
         result.verdict = WIFSIGNALED(status)
