@@ -99,7 +99,8 @@ LargeMessage Text(size_t bytes, const std::string& unit, const QString& shownUni
     message.shown = {{QStringLiteral("<A[") + QString::number(text.size()) + QStringLiteral("]"), 1},
                      {shownUnit, units}};
     message.rootCaption = QStringLiteral("A ");
-    message.summary = "an A item of " + Count(units) + " x \"" + shownUnit.toStdString() + "\"";
+    message.summary = "an A item of " + Count(text.size()) + " bytes, \"" +
+                      shownUnit.toStdString() + "\" " + Count(units) + " times";
     return message;
 }
 

@@ -51,7 +51,6 @@ constexpr double kMemoryTarget = 4.0;  // resident growth over the bytes of the 
 // event it is stopped after the hard limit.
 constexpr auto kArrivalLimit = 60s;
 constexpr auto kArrivalHardLimit = 90s;
-constexpr auto kActionLimit = 20s;
 constexpr auto kPaintWait = 10s;
 constexpr auto kCheckLimit = 60s;
 constexpr uint32_t kSystemBytes = 0x00012345;
@@ -185,14 +184,16 @@ bool ShapeBench::Run(StepWatchdog& watchdog)
     Step("starting the window and the session", kCheckLimit);
     if (!SetUp())
         return false;
+    // A message is chosen in the library before it is sent.
+    if (m_direction == Direction::Sent && !SelectInLibrary())
+        return false;
     m_residentBefore = KeptBytes();
     if (!Arrive())
         return false;
-    // What may hang comes last, so that a watchdog stopping it loses nothing else.
+    // The actions, which may hang, come last, so that a watchdog stopping
+    // them loses nothing else.
     if (!m_busy.TimedOut())
         MeasureMemory();
-    if (m_direction == Direction::Sent && !SelectInLibrary())
-        return false;
     return Look();
 }
 
@@ -472,9 +473,10 @@ void ShapeBench::Info(const std::string& line)
     m_info.push_back(line);
 }
 
-bool ShapeBench::Time(Case* into, QWidget* shown, const std::function<void()>& action)
+bool ShapeBench::Time(Case* into, QWidget* shown, const std::function<void()>& action,
+                      std::chrono::seconds longest)
 {
-    Step(into->what, kActionLimit);
+    Step(into->what, longest);
     Drain();
     m_paints.Watch(shown);
     QElapsedTimer timer;
@@ -621,10 +623,10 @@ bool ShapeBench::SelectInLibrary()
     };
     for (int pass = 0; pass < kRepeats; ++pass) {
         Case ignored{"library: select a small message", 0, {}};
-        if (!Time(&ignored, &items, [&] { click(small); }))
+        if (!Time(&ignored, &items, [&] { click(small); }, kCheckLimit))
             return false;
         const long before = pass == 0 ? KeptBytes() : 0;
-        if (!Time(&m_select, &items, [&] { click(large); }))
+        if (!Time(&m_select, &items, [&] { click(large); }, kCheckLimit))
             return false;
         if (items.topLevelItemCount() != 1 ||
             !items.topLevelItem(0)->text(0).startsWith(m_message.rootCaption))
@@ -651,14 +653,20 @@ bool ShapeBench::Report() const
     std::lock_guard guard(m_resultsLock);
     for (const std::string& line : m_info)
         std::printf("  %s (for information)\n", line.c_str());
-    std::vector<const Case*> cases = {&m_arrival};
+    // An arrival still running (the watchdog's report) counts with its
+    // longest stretch so far.
+    Case arrival = m_arrival;
+    if (arrival.ms.empty() && m_busy.Running())
+        arrival.ms.push_back(m_busy.LongestSoFarMs());
+    std::vector<const Case*> cases;
+    if (m_direction == Direction::Sent)
+        cases.push_back(&m_select);
+    cases.push_back(&arrival);
     if (m_direction == Direction::Received)
         cases.push_back(&m_reply);
     cases.insert(cases.end(), {&m_repaint, &m_dialog, &m_menu, &m_top, &m_page, &m_middle,
                                &m_sideways, &m_bottom, &m_selectAll, &m_copy, &m_key, &m_history,
                                &m_historyClick, &m_toolTip, &m_open});
-    if (m_direction == Direction::Sent)
-        cases.push_back(&m_select);
     std::vector<const Case*> measured;
     std::copy_if(cases.begin(), cases.end(), std::back_inserter(measured),
                  [](const Case* c) { return !c->ms.empty(); });

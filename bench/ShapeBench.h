@@ -8,9 +8,9 @@
 //
 // Received: the host sends an S6F11 W holding the message; the library
 // holds an automatic S6F12, so the reply goes out from the window thread.
-// Sent: the library holds the message as S6F11 and the window sends it as
-// the message tree's menu does; afterwards the message is selected in the
-// library (the item editor shows it).
+// Sent: the library holds the message as S6F11; it is selected there (the
+// item editor shows it), then the window sends it as the message tree's
+// menu does.
 //
 // Threads: everything on the window thread (the caller's), but Report,
 // which the watchdog's thread may call while the window thread hangs:
@@ -63,6 +63,9 @@ public:
 private:
     class HandOverStamp;
 
+    // The longest one action of the user may take before the run is stopped.
+    static constexpr std::chrono::seconds kActionLimit{20};
+
     bool SetUp();
     bool WarmUp();
     bool Arrive();
@@ -78,7 +81,8 @@ private:
     void Info(const std::string& line);
     // A target not reached at all within `limit`.
     void Miss(const std::string& what, std::chrono::seconds limit);
-    bool Time(Case* into, QWidget* shown, const std::function<void()>& action);
+    bool Time(Case* into, QWidget* shown, const std::function<void()>& action,
+              std::chrono::seconds longest = kActionLimit);
     // Times `action` until the first window of type T it opens is painted;
     // the window is then closed unchosen.
     template <typename T>
