@@ -658,18 +658,30 @@ bool ShapeBench::Report() const
     Case arrival = m_arrival;
     if (arrival.ms.empty() && m_busy.Running())
         arrival.ms.push_back(m_busy.LongestSoFarMs());
-    std::vector<const Case*> cases;
-    if (m_direction == Direction::Sent)
-        cases.push_back(&m_select);
-    cases.push_back(&arrival);
-    if (m_direction == Direction::Received)
-        cases.push_back(&m_reply);
-    cases.insert(cases.end(), {&m_repaint, &m_dialog, &m_menu, &m_top, &m_page, &m_middle,
-                               &m_sideways, &m_bottom, &m_selectAll, &m_copy, &m_key, &m_history,
-                               &m_historyClick, &m_toolTip, &m_open});
+    const bool sent = m_direction == Direction::Sent;
+    const Case* const cases[] = {sent ? &m_select : nullptr,
+                                 &arrival,
+                                 sent ? nullptr : &m_reply,
+                                 &m_repaint,
+                                 &m_dialog,
+                                 &m_menu,
+                                 &m_top,
+                                 &m_page,
+                                 &m_middle,
+                                 &m_sideways,
+                                 &m_bottom,
+                                 &m_selectAll,
+                                 &m_copy,
+                                 &m_key,
+                                 &m_history,
+                                 &m_historyClick,
+                                 &m_toolTip,
+                                 &m_open};
     std::vector<const Case*> measured;
-    std::copy_if(cases.begin(), cases.end(), std::back_inserter(measured),
-                 [](const Case* c) { return !c->ms.empty(); });
+    for (const Case* c : cases) {
+        if (c && !c->ms.empty())
+            measured.push_back(c);
+    }
     bool met = m_missed.empty();
     for (const std::string& line : m_missed)
         std::printf("target %-85s MISSED\n", line.c_str());
