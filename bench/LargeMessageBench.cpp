@@ -183,6 +183,7 @@ struct RunResult
     Direction direction;
     int status = 0;  // as this program's exit code
     std::string verdict;
+    double seconds = 0;
 };
 
 // Starts this program for one run and passes its output on; the run is
@@ -207,7 +208,8 @@ RunResult RunChild(const Options& options, const LargeShape& shape, Direction di
         _exit(1);
     }
     ::close(out[1]);
-    const Clock::time_point deadline = Clock::now() + kRunBudget + kKillGrace;
+    const Clock::time_point started = Clock::now();
+    const Clock::time_point deadline = started + kRunBudget + kKillGrace;
     std::string pending;
     int targets = 0;
     int missed = 0;
@@ -240,6 +242,7 @@ RunResult RunChild(const Options& options, const LargeShape& shape, Direction di
     ::close(out[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
+    result.seconds = std::chrono::duration<double>(Clock::now() - started).count();
     const std::string counts =
         std::to_string(missed) + " of " + std::to_string(targets) + " targets missed";
     if (killed) {
@@ -277,8 +280,8 @@ int RunAll(const Options& options)
                 options.bytes);
     int status = 0;
     for (const RunResult& result : results) {
-        std::printf("%-12s %-9s %s\n", result.shape.c_str(), DirectionName(result.direction),
-                    result.verdict.c_str());
+        std::printf("%-12s %-9s %4.0f s  %s\n", result.shape.c_str(),
+                    DirectionName(result.direction), result.seconds, result.verdict.c_str());
         status = status == 1 || result.status == 1 ? 1 : std::max(status, result.status);
     }
     return status;

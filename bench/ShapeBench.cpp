@@ -92,7 +92,10 @@ protected:
         if (!window)
             return false;
         m_fired = true;
-        QTimer::singleShot(0, window, [this, window] { m_then(window); });
+        QTimer::singleShot(0, this, [this, shown = QPointer<T>(window)] {
+            if (shown)
+                m_then(shown);
+        });
         return false;
     }
 
@@ -506,16 +509,14 @@ bool ShapeBench::TimeModal(Case* into, const std::function<void()>& action)
     Step(into->what, kActionLimit);
     Drain();
     QElapsedTimer timer;
-    auto* watcher = new FirstPaint<T>([&](T* window) {
+    const FirstPaint<T> watcher([&](T* window) {
         Measure(into, MsSince(timer));
         window->reject();
     });
     timer.start();
     action();
     Drain();
-    const bool fired = watcher->Fired();
-    delete watcher;
-    return fired || Fail(into->what + ": no window was shown");
+    return watcher.Fired() || Fail(into->what + ": no window was shown");
 }
 
 // Scrolls the log; a log too short to scroll is painted again all the same,
