@@ -106,12 +106,6 @@ std::optional<HsmsHostPeer::Frame> HsmsHostPeer::FindData(int stream, int functi
     return std::nullopt;
 }
 
-uint64_t HsmsHostPeer::BytesRead() const
-{
-    std::lock_guard guard(m_lock);
-    return m_bytesRead;
-}
-
 bool HsmsHostPeer::SendFrame(const std::vector<uint8_t>& header, const std::vector<uint8_t>& body)
 {
     const auto length = static_cast<uint32_t>(header.size() + body.size());
@@ -159,8 +153,6 @@ bool HsmsHostPeer::ReadExactly(uint8_t* into, size_t bytes)
             return false;
         into += got;
         bytes -= static_cast<size_t>(got);
-        std::lock_guard guard(m_lock);
-        m_bytesRead += static_cast<uint64_t>(got);
     }
     return true;
 }

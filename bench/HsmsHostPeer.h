@@ -7,7 +7,7 @@
 //
 // Threads: the owner's thread calls everything but the reader, which runs on
 // a thread of its own from the constructor to the destructor. m_lock guards
-// m_frames and m_bytesRead; m_sendLock keeps the frames the two threads write
+// m_frames; m_sendLock keeps the frames the two threads write
 // whole.
 
 #include <chrono>
@@ -58,8 +58,6 @@ public:
     // The first data frame of that stream and function that came whole, if
     // one came; never waits.
     std::optional<Frame> FindData(int stream, int function) const;
-    // The number of bytes that came so far, frames and headers included.
-    uint64_t BytesRead() const;
 
 private:
     void Read();
@@ -71,7 +69,6 @@ private:
     UniqueFd m_socket;
     mutable std::mutex m_lock;
     std::vector<Frame> m_frames;
-    uint64_t m_bytesRead = 0;
     std::mutex m_sendLock;
     std::thread m_reader;
 };
