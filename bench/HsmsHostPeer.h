@@ -7,11 +7,9 @@
 //
 // Threads: the owner's thread calls everything but the reader, which runs on
 // a thread of its own from the constructor to the destructor. m_lock guards
-// m_frames; m_sendLock keeps the frames the two threads write
-// whole.
+// m_frames; m_sendLock keeps whole the frames the two threads write.
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
