@@ -4,18 +4,47 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <tuple>
 
-#include "halvane/commonfunc/TimerRanges.h"
+#include "halvane/TimerRanges.h"
 #include "morvane/app/EditNumberText.h"
 
 namespace {
 
-// The timers in the order of their edits.
-std::array<int32_t*, 8> Timers(SECS_CONFIG_DATA& config)
+// The timers in the order of their edits, T1 first.
+constexpr std::array<int32_t SECS_CONFIG_DATA::*, 8> kTimerFields = {
+    &SECS_CONFIG_DATA::t1, &SECS_CONFIG_DATA::t2, &SECS_CONFIG_DATA::t3, &SECS_CONFIG_DATA::t4,
+    &SECS_CONFIG_DATA::t5, &SECS_CONFIG_DATA::t6, &SECS_CONFIG_DATA::t7, &SECS_CONFIG_DATA::t8,
+};
+
+// The engine's ranges, the settings' timers and the dialog's edits go
+// together one by one, T1 first, and a new simulator's settings lie within
+// the ranges: a timer added or moved on one side alone does not build.
+constexpr bool KeysRunFromT1()
 {
-    return {&config.t1, &config.t2, &config.t3, &config.t4,
-            &config.t5, &config.t6, &config.t7, &config.t8};
+    for (size_t i = 0; i < kTimerRanges.size(); ++i) {
+        const std::string_view key = kTimerRanges[i].key;
+        if (key.size() != 2 || key[0] != 'T' || key[1] != static_cast<char>('1' + i))
+            return false;
+    }
+    return true;
 }
+
+constexpr bool DefaultsLieInTheRanges()
+{
+    const SECS_CONFIG_DATA defaults;
+    for (size_t i = 0; i < kTimerRanges.size(); ++i) {
+        const int32_t value = defaults.*kTimerFields[i];
+        if (value < kTimerRanges[i].lowest || value > kTimerRanges[i].highest)
+            return false;
+    }
+    return true;
+}
+
+static_assert(kTimerFields.size() == kTimerRanges.size());
+static_assert(std::tuple_size_v<decltype(CSecsConfigFields::timers)> == kTimerRanges.size());
+static_assert(KeysRunFromT1());
+static_assert(DefaultsLieInTheRanges());
 
 // Four numbers of 0 to 255, one to three decimal digits each, between
 // three dots, and nothing else.
@@ -101,9 +130,8 @@ void CSecsConfigFields::SetSettings(const SECS_CONFIG_DATA& config)
     port = IntToEditText(m_config.port);
     address = m_config.tcpAddress;
     deviceId = IntToEditText(m_config.deviceId);
-    const auto values = Timers(m_config);
     for (size_t i = 0; i < timers.size(); ++i)
-        timers[i] = IntToEditText(*values[i]);
+        timers[i] = IntToEditText(m_config.*kTimerFields[i]);
     mode = m_config.passiveMode ? kModePassive : kModeActive;
 }
 
@@ -118,11 +146,11 @@ std::string CSecsConfigFields::Ok()
     if (std::string refusal = ReadField({"Device ID", 0, 32767, ""}, deviceId, &read.deviceId);
         !refusal.empty())
         return refusal;
-    const auto values = Timers(read);
     for (size_t i = 0; i < timers.size(); ++i) {
         const TimerRange& range = kTimerRanges[i];
         const FieldRule rule{range.key, range.lowest, range.highest, " 毫秒"};
-        if (std::string refusal = ReadField(rule, timers[i], values[i]); !refusal.empty())
+        if (std::string refusal = ReadField(rule, timers[i], &(read.*kTimerFields[i]));
+            !refusal.empty())
             return refusal;
     }
     read.tcpAddress = address;
