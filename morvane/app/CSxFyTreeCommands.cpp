@@ -187,8 +187,10 @@ void CSxFyTreeCommands::OnOpenSml()
     m_doc.UpdateAllViews(nullptr, HINT_RELOAD_SXFY);
     // Saving the library back would delete the dropped blocks from the file
     // for good: the user hears of them now, over the library as it was read.
-    if (!dropped.empty())
-        m_ui.ShowMessageBox("消息库文件：" + path + "\n" + dropped + "\n保存消息库时不会写入这些消息块。");
+    if (!dropped.empty()) {
+        m_ui.ShowMessageBox("消息库文件：" + path + "\n" + dropped +
+                            "\n保存消息库时不会写入这些消息块。");
+    }
 }
 
 bool CSxFyTreeCommands::SaveLibrary()
