@@ -137,7 +137,7 @@ QL_API void* QL_CreateCommObject(void);
  * frees the object. A send another thread begins meanwhile fails at once
  * with 39013; one in progress returns soon (a synchronous one waiting for
  * its reply at once, one waiting to write as the session closes), with
- * 39013 unless it had succeeded. No callback is called for the disconnection
+ * 39013 when it failed. No callback is called for the disconnection
  * this causes. A null object does nothing. Called from inside one of the
  * object's own callbacks it returns at once instead: no callback begins
  * afterwards, and the object is freed on a thread of its own once the
