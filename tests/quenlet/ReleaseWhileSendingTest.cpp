@@ -426,6 +426,18 @@ bool WaitStalled(int fd)
     return false;
 }
 
+// The threads that send, joined when the round ends.
+struct Senders {
+    std::vector<std::future<int>> results;
+    std::vector<std::thread> threads;
+
+    ~Senders()
+    {
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+};
+
 struct ReleaseCase {
     const char* name;
     Layer layer;
@@ -448,7 +460,6 @@ void ReleaseWhileSending::RunRound(int round)
     const ReleaseCase& c = GetParam();
     Probe probe;
     probe.from = c.from;
-    // Shared with the senders, which a failed round leaves behind.
     const std::shared_ptr<Object> object = MakeObject(c.layer);
     probe.release = [object] { object->Release(); };
     probe.sendSmall = [object] { return object->SendAsync(false); };
@@ -467,11 +478,12 @@ void ReleaseWhileSending::RunRound(int round)
     const std::vector<uint32_t> primaries = probe.WaitPrimaries(2, 10000);
     ASSERT_EQ(primaries.size(), 2u);
 
-    std::vector<std::future<int>> sends;
-    auto begin = [&sends](std::function<int()> send) {
+    Senders senders;
+    std::vector<std::future<int>>& sends = senders.results;
+    auto begin = [&senders](std::function<int()> send) {
         std::packaged_task<int()> task(std::move(send));
-        sends.push_back(task.get_future());
-        std::thread(std::move(task)).detach();
+        senders.results.push_back(task.get_future());
+        senders.threads.emplace_back(std::move(task));
     };
     if (IsStalled(c.wait)) {
         begin([object] { return object->SendAsync(true); });
