@@ -1,5 +1,7 @@
 #include "morvane/app/LongLines.h"
 
+static_assert(LongLines::kPiece >= 2, "a piece holds a whole surrogate pair and more");
+
 namespace {
 
 bool IsLowSurrogate(char16_t c)
@@ -15,15 +17,17 @@ size_t LineEnd(std::u16string_view text, size_t start)
 }
 
 // Where the piece of a long line that begins at `from` ends: before the last
-// blank within kPiece characters, else after kPiece characters.
+// blank within kPiece characters, else after kPiece characters. Only the
+// piece itself is searched, so that breaking a line without blanks stays
+// linear in its length.
 size_t PieceEnd(std::u16string_view line, size_t from)
 {
     const size_t limit = from + LongLines::kPiece;
     if (limit >= line.size())
         return line.size();
-    const size_t blank = line.find_last_of(u' ', limit);
-    if (blank != std::u16string_view::npos && blank > from)
-        return blank;
+    const size_t blank = line.substr(from + 1, limit - from).find_last_of(u' ');
+    if (blank != std::u16string_view::npos)
+        return from + 1 + blank;
     return IsLowSurrogate(line[limit]) ? limit - 1 : limit;
 }
 
