@@ -9,12 +9,14 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string_view>
 
 #include "morvane/app/CLogEntries.h"
 #include "morvane/app/LocalTimeText.h"
+#include "morvane/app/LongLines.h"
 #include "morvane/ui/DisplayText.h"
 #include "morvane/ui/LogSelectionData.h"
 #include "morvane/ui/LongLineText.h"
@@ -99,22 +101,14 @@ void CLogEditView::AppendShown(QStringView piece, bool entryStarts)
 
 namespace {
 
-// Where a piece of at most `most` characters from `from` on ends: after a
-// line or block break near its end where there is one, never inside a
-// surrogate pair.
-qsizetype PieceEnd(const QString& shown, qsizetype from, qsizetype most)
+// Where the next slice of an entry's shown text ends (LongLines::SliceEnd):
+// at least one whole character past `from`, whatever the budget.
+qsizetype SliceEnd(const QString& shown, qsizetype from, qsizetype most)
 {
-    qsizetype end = from + most;
-    if (end >= shown.size())
-        return shown.size();
-    for (qsizetype i = end; i > from + most / 2; --i) {
-        const QChar c = shown[i - 1];
-        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            return i;
-    }
-    if (shown[end - 1].isHighSurrogate())
-        --end;
-    return end;
+    const std::u16string_view text(QStringView(shown).utf16(), static_cast<size_t>(shown.size()));
+    return static_cast<qsizetype>(LongLines::SliceEnd(
+        text, static_cast<size_t>(from), static_cast<size_t>(std::max<qsizetype>(most, 0)),
+        QChar::LineSeparator, QChar::ParagraphSeparator));
 }
 
 }  // namespace
@@ -131,7 +125,7 @@ void CLogEditView::AppendPending()
             }
             front.shown = front.making.get();
         }
-        const qsizetype end = PieceEnd(front.shown, front.appended, budget);
+        const qsizetype end = SliceEnd(front.shown, front.appended, budget);
         AppendShown(QStringView(front.shown).sliced(front.appended, end - front.appended),
                     !front.begun);
         front.begun = true;

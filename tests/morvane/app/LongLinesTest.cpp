@@ -240,6 +240,57 @@ TEST(LongLines, CutBytesKeepsEnoughOfALongLine)
     EXPECT_EQ(LongLines::CutBytes(""), "");
 }
 
+// Slices taken one after another, whatever the budget of each, reach the
+// end of any text: each takes at least one whole character and keeps every
+// surrogate pair whole. A budget of one that ended a slice before a high
+// surrogate once took nothing, for good.
+TEST(LongLines, EverySliceTakesAWholeCharacterAtLeast)
+{
+    const std::u16string face = u"\U0001F600";
+    const struct
+    {
+        const char* what;
+        std::u16string text;
+    } cases[] = {
+        {"outside the BMP only", face + face + face + face + face},
+        {"outside the BMP between line breaks", face + u"|" + face + face + u"#" + face + u"||"},
+        {"letters and pairs", u"ab" + face + u"c" + face + u"de|f"},
+        {"a lone high surrogate", std::u16string(u"a") + char16_t(0xD83D) + u"b" + face},
+        {"a lone low surrogate first", std::u16string(1, char16_t(0xDE00)) + face + u"x"},
+        {"ASCII", u"abc|def#ghij"},
+    };
+    const auto isHigh = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+    const auto isLow = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string& text = c.text;
+        for (size_t first = 0; first <= text.size(); ++first) {
+            for (size_t most = 0; most <= text.size() + 1; ++most) {
+                // The first slice takes `first` at most, each later one `most`.
+                std::u16string joined;
+                size_t from = 0;
+                for (size_t budget = first; from < text.size(); budget = most) {
+                    const size_t end = LongLines::SliceEnd(text, from, budget, u'|', u'#');
+                    ASSERT_GT(end, from) << "from " << from << ", budget " << budget;
+                    ASSERT_LE(end, text.size());
+                    ASSERT_LE(end - from, std::max<size_t>(budget, 2));
+                    const bool pairSplit = end < text.size() && isHigh(text[end - 1]) &&
+                                           isLow(text[end]);
+                    ASSERT_FALSE(pairSplit) << "at " << end;
+                    joined += text.substr(from, end - from);
+                    from = end;
+                }
+                EXPECT_EQ(joined, text);
+            }
+        }
+    }
+
+    // A slice ends after a break in its second half, where there is one.
+    EXPECT_EQ(LongLines::SliceEnd(u"abcdef|ghij", 0, 10, u'|', u'#'), 7u);
+    EXPECT_EQ(LongLines::SliceEnd(u"a|cdefghijk", 0, 10, u'|', u'#'), 10u);
+    EXPECT_EQ(LongLines::SliceEnd(u"abc", 0, 3, u'|', u'#'), 3u);
+}
+
 TEST(LongLines, SeparateBlocksKeepsBlocksWithinTheBound)
 {
     struct Case

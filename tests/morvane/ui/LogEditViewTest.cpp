@@ -8,8 +8,14 @@
 #include <QTextBlock>
 #include <QTest>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 #include <gtest/gtest.h>
 
@@ -253,6 +259,79 @@ TEST(LogEditView, ALargeEntryIsAppendedOverSeveralTurnsInOrder)
     EXPECT_LE(most, kMostInATurn);
     EXPECT_EQ(Blocks(log), Blocks(whole));
     EXPECT_EQ(log.toPlainText(), whole.toPlainText());
+}
+
+// Ends the program when a step hangs for good (a loop inside one turn of
+// the event loop that never ends), so that the test fails at once.
+class HangWatch
+{
+public:
+    HangWatch(const char* what, std::chrono::seconds longest)
+        : m_thread([this, what, longest] {
+              std::unique_lock lock(m_mutex);
+              if (!m_done.wait_for(lock, longest, [this] { return m_finished; })) {
+                  std::fprintf(stderr, "%s: still running after %lld s\n", what,
+                               static_cast<long long>(longest.count()));
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~HangWatch()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;  // guards m_finished
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
+
+// The received item text of an A item of `count` characters U+1F600.
+std::string FacesItem(int count)
+{
+    std::string item = "A:" + std::to_string(count * 4) + " ";
+    for (int i = 0; i < count; ++i)
+        item += "\xF0\x9F\x98\x80";
+    return item;
+}
+
+// Characters outside the BMP are surrogate pairs in the pane's text: a turn
+// whose budget ran out just after a high surrogate once left the next slice
+// a budget of one, which took nothing, and the window appended empty pieces
+// for good. Entries of several lengths behind another move the slices'
+// ends across the pairs (a longer heading moves every pair of the entry);
+// each is appended whole within a bounded number of turns.
+TEST(LogEditView, AnEntryOutsideTheBmpIsAppendedWhole)
+{
+    HangWatch watch("appending characters outside the BMP", std::chrono::seconds(90));
+    for (const char* sxfy : {"S6F11", "S16F11", "S16F111", "S116F111"}) {
+        SCOPED_TRACE(sxfy);
+        const std::vector<std::string> entries = {
+            "first",
+            CLogEntries::MessageEntry("2026/01/02  03:04:05.006",
+                                      LOG_MSG_DATA{sxfy, sxfy, false, FacesItem(300000), {}}),
+            "last"};
+        CLogEditView whole;
+        AppendEachWhole(whole, entries);
+
+        CLogEditView log;
+        for (const std::string& entry : entries)
+            log.AppendLine(entry);
+        constexpr int kMostTurns = 100000;
+        int turns = 0;
+        for (; log.IsAppending() && turns < kMostTurns; ++turns)
+            QCoreApplication::processEvents();
+        EXPECT_LT(turns, kMostTurns);
+        EXPECT_EQ(log.toPlainText(), whole.toPlainText());
+    }
 }
 
 // Whatever the user does that changes the text or selects all of it first
