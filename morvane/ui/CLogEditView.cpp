@@ -33,6 +33,7 @@ CLogEditView::CLogEditView(QWidget* parent)
     setTabStopDistance(QFontMetricsF(font()).averageCharWidth() * 8);
     m_appendTimer.setSingleShot(true);
     connect(&m_appendTimer, &QTimer::timeout, this, [this] { AppendPending(); });
+    connect(document(), &QTextDocument::contentsChange, this, &CLogEditView::OnContentsChange);
 }
 
 void CLogEditView::AppendLine(std::string line)
@@ -44,6 +45,7 @@ void CLogEditView::AppendLine(std::string line)
 void CLogEditView::Append(size_t bytes, std::function<std::string()> make, bool waits)
 {
     PendingEntry entry;
+    entry.editsWhenQueued = m_userEdits;
     if (waits || bytes > static_cast<size_t>(kSliceChars)) {
         // Seconds of conversion for an item of megabytes, away from the window.
         entry.making = std::async(std::launch::async,
@@ -51,7 +53,7 @@ void CLogEditView::Append(size_t bytes, std::function<std::string()> make, bool 
     } else {
         entry.shown = ShownEntry(make());
         if (m_pending.empty()) {
-            AppendShown(entry.shown, true);
+            AppendSlice(entry, entry.shown.text.size());
             return;
         }
     }
@@ -60,22 +62,73 @@ void CLogEditView::Append(size_t bytes, std::function<std::string()> make, bool 
         m_appendTimer.start(0);
 }
 
-QString CLogEditView::ShownEntry(std::string_view line)
+namespace {
+
+std::u16string_view View(QStringView text)
+{
+    return {text.utf16(), static_cast<size_t>(text.size())};
+}
+
+}  // namespace
+
+CLogEditView::Shown CLogEditView::ShownEntry(std::string line)
 {
     // The lines of an entry share a block, split by line separators: a
     // block costs far more than a line, and the log only grows. The pane
     // shows and copies them as lines all the same. But the pane lays out and
     // draws a block whole, so a long entry takes as many blocks as keep each
     // within kBlockChars; and an item of megabytes, one line from the SML
-    // converter, is broken into lines the pane can draw.
-    QString entry = BrokenLongLines(DisplayLines(line));
-    SeparateBlocks(&entry, kBlockChars);
-    return entry;
+    // converter, is broken into lines the pane can draw. Each text is let go
+    // as soon as the next is made: an entry may hold megabytes.
+    QString lines = DisplayLines(line);
+    line = std::string();
+    QString text = BrokenLongLines(lines);
+    lines = QString();
+    SeparateBlocks(&text, kBlockChars);
+    auto plain = std::make_shared<const std::string>(LogText::Plain(View(text)));
+    return {std::move(text), std::move(plain)};
 }
 
-void CLogEditView::AppendShown(QStringView piece, bool entryStarts)
+qsizetype CLogEditView::TextEnd() const
 {
+    return document()->characterCount() - 1;
+}
+
+qsizetype CLogEditView::AppendSlice(PendingEntry& entry, qsizetype most)
+{
+    // An entry goes after whatever the pane holds, unless the user changed
+    // the text since it came: then it goes on where the entries before it
+    // ended, before what the user put there.
+    const bool goesOn = entry.begun || entry.editsWhenQueued != m_userEdits;
+    const qsizetype position = goesOn ? std::min(m_tail, TextEnd()) : TextEnd();
+    const QString& text = entry.shown.text;
+    const std::u16string_view units = View(text);
+    const auto end = static_cast<qsizetype>(
+        LongLines::SliceEnd(units, static_cast<size_t>(entry.appended),
+                            static_cast<size_t>(std::max<qsizetype>(most, 0)),
+                            QChar::LineSeparator, QChar::ParagraphSeparator));
+    const qsizetype taken = end - entry.appended;
+    const std::string_view plain = std::string_view(*entry.shown.plain).substr(entry.plainAppended);
+    const size_t bytes = LogText::BytesOfUnits(plain, static_cast<size_t>(taken));
+    InsertShown(position, QStringView(text).sliced(entry.appended, taken),
+                LogText::Piece{entry.shown.plain, entry.plainAppended, bytes,
+                               static_cast<size_t>(taken)},
+                !entry.begun);
+    entry.begun = true;
+    entry.appended = end;
+    entry.plainAppended += bytes;
+    return taken;
+}
+
+void CLogEditView::InsertShown(qsizetype position, QStringView piece, const LogText::Piece& plain,
+                               bool entryStarts)
+{
+    // Shorter copy texts are copied into the buffers of the copy text, so
+    // that a flood of short entries leaves few pieces.
+    constexpr size_t kCopiedBytes = 4096;
     QTextDocument* text = document();
+    if (m_text.Units() != static_cast<size_t>(TextEnd()))
+        RebuildCopyText();
     // The pane answers each change of the text's size by laying out the
     // last blocks to find its scroll range; held back until CatchUp, the
     // entries appended meanwhile cost one such pass, and only those in view
@@ -84,34 +137,31 @@ void CLogEditView::AppendShown(QStringView piece, bool entryStarts)
     // Appending clears the undo history, as replacing the text of an edit
     // control does; it also keeps the history from growing with the log.
     text->setUndoRedoEnabled(false);
-    QTextCursor end(text);
+    m_ownChange = true;
+    QTextCursor at(text);
     // One layout pass for the whole piece; begun before the move, so that
-    // moving to the end does not lay out the last block only to find its x.
-    end.beginEditBlock();
-    end.movePosition(QTextCursor::End);
-    if (entryStarts && !text->isEmpty())
-        end.insertBlock();
-    end.insertText(piece.toString());
-    end.endEditBlock();
+    // moving does not lay out the block there only to find its x.
+    at.beginEditBlock();
+    at.setPosition(static_cast<int>(position));
+    if (entryStarts && position > 0) {
+        at.insertBlock();
+        m_text.Insert(static_cast<size_t>(position), "\n");
+        ++position;
+    }
+    at.insertText(piece.toString());
+    at.endEditBlock();
+    m_ownChange = false;
     text->setUndoRedoEnabled(true);
+    if (plain.bytes <= kCopiedBytes)
+        m_text.Insert(static_cast<size_t>(position), plain.View());
+    else
+        m_text.Insert(static_cast<size_t>(position), plain.buffer, plain.from, plain.bytes,
+                      plain.units);
+    m_tail = position + piece.size();
     m_behind = true;
     m_painting->Changed();
     ForgetOldLayouts();
 }
-
-namespace {
-
-// Where the next slice of an entry's shown text ends (LongLines::SliceEnd):
-// at least one whole character past `from`, whatever the budget.
-qsizetype SliceEnd(const QString& shown, qsizetype from, qsizetype most)
-{
-    const std::u16string_view text(QStringView(shown).utf16(), static_cast<size_t>(shown.size()));
-    return static_cast<qsizetype>(LongLines::SliceEnd(
-        text, static_cast<size_t>(from), static_cast<size_t>(std::max<qsizetype>(most, 0)),
-        QChar::LineSeparator, QChar::ParagraphSeparator));
-}
-
-}  // namespace
 
 void CLogEditView::AppendPending()
 {
@@ -125,13 +175,8 @@ void CLogEditView::AppendPending()
             }
             front.shown = front.making.get();
         }
-        const qsizetype end = SliceEnd(front.shown, front.appended, budget);
-        AppendShown(QStringView(front.shown).sliced(front.appended, end - front.appended),
-                    !front.begun);
-        front.begun = true;
-        budget -= end - front.appended;
-        front.appended = end;
-        if (end == front.shown.size())
+        budget -= AppendSlice(front, budget);
+        if (front.appended == front.shown.text.size())
             m_pending.pop_front();
     }
     if (!m_pending.empty())
@@ -145,15 +190,41 @@ void CLogEditView::FinishAppending()
         PendingEntry& front = m_pending.front();
         if (front.making.valid())
             front.shown = front.making.get();
-        AppendShown(QStringView(front.shown).sliced(front.appended), !front.begun);
+        AppendSlice(front, front.shown.text.size() - front.appended);
     }
 }
 
-void CLogEditView::BeforeUserChange()
+void CLogEditView::OnContentsChange(int position, int removed, int added)
 {
-    // What the user types goes after the whole log, and no copy may change.
-    FinishAppending();
-    TakeCopies();
+    if (m_ownChange)
+        return;
+    ++m_userEdits;
+    // As the pane's own cursors move: first the removal, then what was put
+    // in its place; the tail keeps its place before what is put there.
+    if (m_tail > position)
+        m_tail = m_tail >= position + removed ? m_tail - removed : position;
+    if (m_tail > position)
+        m_tail += added;
+    QString put;
+    if (added > 0) {
+        QTextCursor range(document());
+        range.setPosition(position);
+        range.setPosition(std::min(position + added, static_cast<int>(TextEnd())),
+                          QTextCursor::KeepAnchor);
+        put = range.selectedText();
+    }
+    const bool followed = m_text.Replace(static_cast<size_t>(position), static_cast<size_t>(removed),
+                                         LogText::Plain(View(put)));
+    // The pane reports some changes of the whole text (clearing it, say)
+    // with counts of its own: then the copy text is made again.
+    if (!followed || m_text.Units() != static_cast<size_t>(TextEnd()))
+        RebuildCopyText();
+}
+
+void CLogEditView::RebuildCopyText() const
+{
+    m_text.Clear();
+    m_text.Insert(0, LogText::Plain(View(document()->toRawText())));
 }
 
 void CLogEditView::CatchUp()
@@ -186,58 +257,15 @@ void CLogEditView::ForgetOldLayouts()
 
 QMimeData* CLogEditView::createMimeDataFromSelection() const
 {
+    if (m_text.Units() != static_cast<size_t>(TextEnd()))
+        RebuildCopyText();
     const QTextCursor selection = textCursor();
-    auto data = std::make_unique<LogSelectionData>(document(), selection.selectionStart(),
-                                                   selection.selectionEnd());
-    std::erase_if(m_copies, [](const QPointer<LogSelectionData>& copy) { return copy.isNull(); });
-    m_copies.emplace_back(data.get());
-    return data.release();  // the caller owns it
+    return new LogSelectionData(m_text.Take(static_cast<size_t>(selection.selectionStart()),
+                                            static_cast<size_t>(selection.selectionEnd())));
 }
-
-void CLogEditView::TakeCopies()
-{
-    for (const QPointer<LogSelectionData>& copy : m_copies) {
-        if (copy)
-            copy->Take();
-    }
-    m_copies.clear();
-}
-
-namespace {
-
-// Keys that move, select or copy and never change the text.
-bool LeavesTextAlone(const QKeyEvent& event)
-{
-    if (event.matches(QKeySequence::Copy) || event.matches(QKeySequence::SelectAll))
-        return true;
-    switch (event.key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-        return true;
-    default:
-        return event.key() >= Qt::Key_F1 && event.key() <= Qt::Key_F35;
-    }
-}
-
-}  // namespace
 
 void CLogEditView::keyPressEvent(QKeyEvent* event)
 {
-    if (!LeavesTextAlone(*event))
-        BeforeUserChange();
-    else if (event->matches(QKeySequence::SelectAll))
-        FinishAppending();  // all of it
     if (event->key() == Qt::Key_Backspace &&
         (event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
         if (!isReadOnly())
@@ -246,32 +274,6 @@ void CLogEditView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
-}
-
-void CLogEditView::inputMethodEvent(QInputMethodEvent* event)
-{
-    BeforeUserChange();
-    QPlainTextEdit::inputMethodEvent(event);
-}
-
-void CLogEditView::dropEvent(QDropEvent* event)
-{
-    BeforeUserChange();
-    QPlainTextEdit::dropEvent(event);
-}
-
-void CLogEditView::contextMenuEvent(QContextMenuEvent* event)
-{
-    // Its cut, paste, delete, undo and redo change the text; Select All
-    // takes all of it.
-    BeforeUserChange();
-    QPlainTextEdit::contextMenuEvent(event);
-}
-
-void CLogEditView::insertFromMimeData(const QMimeData* source)
-{
-    BeforeUserChange();
-    QPlainTextEdit::insertFromMimeData(source);
 }
 
 void CLogEditView::OnInitialUpdate()
