@@ -136,11 +136,7 @@ bool LogText::Replace(size_t position, size_t removed, std::string_view added)
     // A position inside a surrogate pair: the pieces keep every pair whole.
     if (StartOf(first) != position || StartOf(last) != position + removed)
         return false;
-    m_pieces.erase(m_pieces.begin() + static_cast<std::ptrdiff_t>(first),
-                   m_pieces.begin() + static_cast<std::ptrdiff_t>(last));
-    m_ends.erase(m_ends.begin() + static_cast<std::ptrdiff_t>(first),
-                 m_ends.begin() + static_cast<std::ptrdiff_t>(last));
-    UpdateEnds(first);
+    ErasePieces(first, last);
     Insert(position, added);
     return true;
 }
@@ -149,6 +145,42 @@ void LogText::Clear()
 {
     m_pieces.clear();
     m_ends.clear();
+    m_unread = 0;
+}
+
+void LogText::InsertUnread(size_t position, size_t units)
+{
+    if (units == 0)
+        return;
+    const size_t at = SplitAt(std::min(position, Units()));
+    InsertPiece(at, Piece{nullptr, 0, 0, units, false});
+    m_unread += units;
+}
+
+LogText::Unread LogText::FirstUnread(size_t start, size_t end) const
+{
+    if (m_unread == 0)
+        return {};
+    auto index = static_cast<size_t>(std::upper_bound(m_ends.begin(), m_ends.end(), start) -
+                                     m_ends.begin());
+    for (; index < m_pieces.size() && StartOf(index) < end; ++index) {
+        if (!m_pieces[index].buffer)
+            return {StartOf(index), m_pieces[index].units};
+    }
+    return {};
+}
+
+void LogText::ErasePieces(size_t first, size_t last)
+{
+    for (size_t i = first; i < last; ++i) {
+        if (!m_pieces[i].buffer)
+            m_unread -= m_pieces[i].units;
+    }
+    m_pieces.erase(m_pieces.begin() + static_cast<std::ptrdiff_t>(first),
+                   m_pieces.begin() + static_cast<std::ptrdiff_t>(last));
+    m_ends.erase(m_ends.begin() + static_cast<std::ptrdiff_t>(first),
+                 m_ends.begin() + static_cast<std::ptrdiff_t>(last));
+    UpdateEnds(first);
 }
 
 LogText::Part LogText::Take(size_t start, size_t end) const
@@ -160,6 +192,8 @@ LogText::Part LogText::Take(size_t start, size_t end) const
                                      m_ends.begin());
     for (; index < m_pieces.size() && StartOf(index) < end; ++index) {
         Piece piece = m_pieces[index];
+        if (!piece.buffer)
+            continue;  // the caller fills it in first
         piece.owned = false;
         size_t pieceStart = StartOf(index);
         if (pieceStart < start) {
@@ -198,6 +232,13 @@ size_t LogText::SplitAt(size_t position)
     if (start == position)
         return index;
     Piece& head = m_pieces[index];
+    if (!head.buffer) {  // unread: only units
+        Piece tail{nullptr, 0, 0, head.units - (position - start), false};
+        head.units = position - start;
+        m_ends[index] = position;
+        InsertPiece(index + 1, std::move(tail));
+        return index + 1;
+    }
     const auto [bytes, units] = CutAtUnits(head.View(), position - start);
     if (bytes == 0)
         return index;  // inside the piece's first pair

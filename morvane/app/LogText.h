@@ -14,12 +14,17 @@
 // the pane counts its characters, so that the pane's changes apply here as
 // they are reported.
 //
+// A part may be left unread for a while (the pane's text put back by an
+// undo of megabytes, say, which takes seconds to read): it counts its units
+// but holds no text until it is filled in, which must happen before a part
+// of the text that holds it is taken.
+//
 // Threads: one thread (the window's) changes and reads it; a Part may be
 // read and dropped on any thread, since its pieces never change.
 class LogText
 {
 public:
-    // Bytes of a shared buffer.
+    // Bytes of a shared buffer, or, without a buffer, units not read yet.
     struct Piece
     {
         std::shared_ptr<const std::string> buffer;
@@ -48,7 +53,20 @@ public:
     bool Replace(size_t position, size_t removed, std::string_view added);
     void Clear();
 
-    // The units from `start` up to `end` (clamped to the text).
+    // Inserts `units` units not read yet at `position` (clamped).
+    void InsertUnread(size_t position, size_t units);
+    bool HasUnread() const { return m_unread > 0; }
+    // The first unread part that reaches into the units from `start` up to
+    // `end`: its position and units; {0, 0} when there is none.
+    struct Unread
+    {
+        size_t position = 0;
+        size_t units = 0;
+    };
+    Unread FirstUnread(size_t start, size_t end) const;
+
+    // The units from `start` up to `end` (clamped to the text); none of
+    // them unread.
     Part Take(size_t start, size_t end) const;
     static size_t Bytes(const Part& part);
 
@@ -76,6 +94,10 @@ private:
     void UpdateEnds(size_t from);
     size_t StartOf(size_t index) const { return index == 0 ? 0 : m_ends[index - 1]; }
 
+    // Erases the pieces from index `first` up to `last`.
+    void ErasePieces(size_t first, size_t last);
+
     std::vector<Piece> m_pieces;
     std::vector<size_t> m_ends;  // units up to the end of each piece
+    size_t m_unread = 0;         // units of the pieces without a buffer
 };

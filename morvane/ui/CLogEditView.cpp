@@ -33,6 +33,8 @@ CLogEditView::CLogEditView(QWidget* parent)
     setTabStopDistance(QFontMetricsF(font()).averageCharWidth() * 8);
     m_appendTimer.setSingleShot(true);
     connect(&m_appendTimer, &QTimer::timeout, this, [this] { AppendPending(); });
+    m_readTimer.setSingleShot(true);
+    connect(&m_readTimer, &QTimer::timeout, this, [this] { ReadUnreadSlice(); });
     connect(document(), &QTextDocument::contentsChange, this, &CLogEditView::OnContentsChange);
 }
 
@@ -205,20 +207,55 @@ void CLogEditView::OnContentsChange(int position, int removed, int added)
         m_tail = m_tail >= position + removed ? m_tail - removed : position;
     if (m_tail > position)
         m_tail += added;
-    QString put;
-    if (added > 0) {
-        QTextCursor range(document());
-        range.setPosition(position);
-        range.setPosition(std::min(position + added, static_cast<int>(TextEnd())),
-                          QTextCursor::KeepAnchor);
-        put = range.selectedText();
+    // What an undo of a large deletion puts back takes seconds to read: it
+    // is read a slice per turn, and before it is copied.
+    constexpr int kReadAtOnce = 4096;
+    const bool readLater = added > kReadAtOnce;
+    const bool followed = m_text.Replace(
+        static_cast<size_t>(position), static_cast<size_t>(removed),
+        readLater ? std::string() : CopyTextOf(position, position + added));
+    if (followed && readLater) {
+        m_text.InsertUnread(static_cast<size_t>(position), static_cast<size_t>(added));
+        if (!m_readTimer.isActive())
+            m_readTimer.start(0);
     }
-    const bool followed = m_text.Replace(static_cast<size_t>(position), static_cast<size_t>(removed),
-                                         LogText::Plain(View(put)));
     // The pane reports some changes of the whole text (clearing it, say)
     // with counts of its own: then the copy text is made again.
     if (!followed || m_text.Units() != static_cast<size_t>(TextEnd()))
         RebuildCopyText();
+}
+
+std::string CLogEditView::CopyTextOf(qsizetype start, qsizetype end) const
+{
+    if (end <= start)
+        return {};
+    QTextCursor range(document());
+    range.setPosition(static_cast<int>(start));
+    range.setPosition(static_cast<int>(std::min(end, TextEnd())), QTextCursor::KeepAnchor);
+    return LogText::Plain(View(range.selectedText()));
+}
+
+bool CLogEditView::ReadUnread(qsizetype start, qsizetype end, qsizetype most) const
+{
+    const LogText::Unread unread =
+        m_text.FirstUnread(static_cast<size_t>(start), static_cast<size_t>(end));
+    if (unread.units == 0)
+        return false;
+    const auto from = static_cast<qsizetype>(unread.position);
+    qsizetype to = from + std::min(static_cast<qsizetype>(unread.units), std::max<qsizetype>(most, 1));
+    // Never between the two halves of a pair.
+    if (to < from + static_cast<qsizetype>(unread.units) &&
+        document()->characterAt(static_cast<int>(to - 1)).isHighSurrogate())
+        to += to - 1 > from ? -1 : 1;
+    if (!m_text.Replace(unread.position, static_cast<size_t>(to - from), CopyTextOf(from, to)))
+        RebuildCopyText();
+    return true;
+}
+
+void CLogEditView::ReadUnreadSlice()
+{
+    if (ReadUnread(0, TextEnd(), kSliceChars) && m_text.HasUnread())
+        m_readTimer.start(0);
 }
 
 void CLogEditView::RebuildCopyText() const
@@ -229,6 +266,7 @@ void CLogEditView::RebuildCopyText() const
 
 void CLogEditView::CatchUp()
 {
+
     if (!m_behind)
         return;
     m_behind = false;
@@ -260,6 +298,8 @@ QMimeData* CLogEditView::createMimeDataFromSelection() const
     if (m_text.Units() != static_cast<size_t>(TextEnd()))
         RebuildCopyText();
     const QTextCursor selection = textCursor();
+    while (ReadUnread(selection.selectionStart(), selection.selectionEnd(), TextEnd())) {
+    }
     return new LogSelectionData(m_text.Take(static_cast<size_t>(selection.selectionStart()),
                                             static_cast<size_t>(selection.selectionEnd())));
 }

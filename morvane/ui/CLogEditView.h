@@ -114,6 +114,14 @@ private:
 
     // The pane's text changed: by the user unless the view itself changes it.
     void OnContentsChange(int position, int removed, int added);
+    // The pane's text from `start` up to `end`, as a copy reads it.
+    std::string CopyTextOf(qsizetype start, qsizetype end) const;
+    // Reads up to `most` units of the copy text that the user's changes put
+    // in and that are not read yet (at least one whole character); false
+    // when none was left.
+    bool ReadUnread(qsizetype start, qsizetype end, qsizetype most) const;
+    // Reads kSliceChars units of them.
+    void ReadUnreadSlice();
     // Makes the copy text again from the pane's (when the two no longer
     // match, as after the pane was cleared).
     void RebuildCopyText() const;
@@ -127,6 +135,7 @@ private:
     PaintThrottle* m_painting;
     std::deque<PendingEntry> m_pending;  // in the order appended
     QTimer m_appendTimer;                // next turn of AppendPending
+    QTimer m_readTimer;                  // next turn of ReadUnreadSlice
     int m_layoutsKeptFrom = 0;  // blocks before this one hold no laid-out lines
     bool m_behind = false;      // entries appended since the last CatchUp
     // The log as a copy reads it, unit for unit the pane's text.

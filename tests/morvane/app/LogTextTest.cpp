@@ -89,11 +89,39 @@ TEST(LogText, FollowsEveryChangeAsThePaneDoes)
 
     LogText text;
     std::u16string reference;
+    // Fills in up to `most` units of the first part not read yet, from the
+    // reference, never ending inside a pair.
+    const auto fill = [&](size_t most) {
+        const LogText::Unread unread = text.FirstUnread(0, text.Units());
+        if (unread.units == 0)
+            return false;
+        size_t end = unread.position + std::min(unread.units, most);
+        while (!whole(reference, end))
+            ++end;
+        const size_t units = end - unread.position;
+        EXPECT_TRUE(text.Replace(unread.position, units,
+                                 LogText::Plain(reference.substr(unread.position, units))));
+        return true;
+    };
+    const auto fillAll = [&] {
+        while (fill(1000)) {
+        }
+        EXPECT_FALSE(text.HasUnread());
+    };
     for (int step = 0; step < 4000; ++step) {
         size_t at = pick(reference.size() + 1);
         while (!whole(reference, at))
             --at;
-        switch (pick(4)) {
+        switch (pick(6)) {
+        case 4: {  // put back by an undo, read later
+            const std::u16string added = someText(200);
+            text.InsertUnread(at, added.size());
+            reference.insert(at, added);
+            break;
+        }
+        case 5:
+            fill(1 + pick(60));
+            break;
         case 0: {  // an entry's slice, from a shared buffer
             const std::u16string added = someText(300);
             text.Insert(at, Buffer(added), 0, LogText::Plain(added).size(), added.size());
@@ -118,6 +146,7 @@ TEST(LogText, FollowsEveryChangeAsThePaneDoes)
         }
         ASSERT_EQ(text.Units(), reference.size()) << step;
         if (step % 50 == 0) {
+            fillAll();
             ASSERT_EQ(All(text), LogText::Plain(reference)) << step;
             size_t start = pick(reference.size() + 1);
             while (!whole(reference, start))
@@ -130,6 +159,7 @@ TEST(LogText, FollowsEveryChangeAsThePaneDoes)
                 << step;
         }
     }
+    fillAll();
     EXPECT_EQ(All(text), LogText::Plain(reference));
 }
 

@@ -639,6 +639,19 @@ TEST(LogEditView, TheCopyFollowsEveryChangeOfThePane)
              QTest::keyClick(&log, Qt::Key_A, Qt::ControlModifier);
              QTest::keyClicks(&log, QStringLiteral("new"));
          }},
+        {"undone: the large text put back, read a turn at a time",
+         [&] {
+             QTest::keyClick(&log, Qt::Key_Z, Qt::ControlModifier);
+             QTest::keyClicks(&log, QStringLiteral("z"));
+             for (int turn = 0; turn < 3; ++turn)
+                 QCoreApplication::processEvents();
+         }},
+        {"undone again, copied at once",
+         [&] {
+             QTest::keyClick(&log, Qt::Key_Z, Qt::ControlModifier);
+             QTest::keyClick(&log, Qt::Key_Z, Qt::ControlModifier);
+             QTest::keyClick(&log, Qt::Key_Y, Qt::ControlModifier);
+         }},
         {"cleared", [&] { log.clear(); }},
         {"an entry into the emptied pane", [&] { AppendEachWhole(log, {"again"}); }},
         {"text set whole", [&] { log.setPlainText(QStringLiteral("set\nwhole")); }},
