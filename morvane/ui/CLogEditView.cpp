@@ -167,8 +167,9 @@ void CLogEditView::InsertShown(qsizetype position, QStringView piece, const LogT
 
 void CLogEditView::AppendPending()
 {
+    const auto turnEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTurnMs);
     qsizetype budget = kSliceChars;
-    while (!m_pending.empty() && budget > 0) {
+    while (!m_pending.empty() && budget > 0 && std::chrono::steady_clock::now() < turnEnds) {
         PendingEntry& front = m_pending.front();
         if (front.making.valid()) {
             if (front.making.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
@@ -177,7 +178,7 @@ void CLogEditView::AppendPending()
             }
             front.shown = front.making.get();
         }
-        budget -= AppendSlice(front, budget);
+        budget -= AppendSlice(front, std::min(budget, kPieceChars));
         if (front.appended == front.shown.text.size())
             m_pending.pop_front();
     }

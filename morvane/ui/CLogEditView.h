@@ -77,6 +77,11 @@ private:
     // The most characters appended in one turn of the event loop; an entry
     // of more bytes has its shown text made on a worker thread.
     static constexpr qsizetype kSliceChars = 256 * 1024;
+    // A turn appends pieces of at most this many characters, and no more
+    // once it has taken kTurnMs: a slow or busy machine gets a turn of
+    // about the same length, not of the same characters.
+    static constexpr qsizetype kPieceChars = 32 * 1024;
+    static constexpr int kTurnMs = 15;
     // How often the window looks whether a worker has made its text.
     static constexpr int kWorkerPollMs = 5;
 
@@ -109,7 +114,8 @@ private:
     // text; the first piece of an entry starts its block.
     void InsertShown(qsizetype position, QStringView piece, const LogText::Piece& plain,
                      bool entryStarts);
-    // Appends up to kSliceChars characters of the waiting entries.
+    // Appends up to kSliceChars characters of the waiting entries, for about
+    // kTurnMs at most.
     void AppendPending();
 
     // The pane's text changed: by the user unless the view itself changes it.
