@@ -673,4 +673,84 @@ TEST(LogEditView, TheCopyFollowsEveryChangeOfThePane)
     EXPECT_EQ(log.toPlainText(), QStringLiteral("set\nwhole\nafter"));
 }
 
+// The received item texts of every shape of large message a user meets.
+struct Shape
+{
+    const char* what;
+    std::string item;
+};
+
+std::vector<Shape> LargeShapes()
+{
+    std::string letter = "A:300000 " + std::string(300000, 'x');
+    std::string u4 = "L:30000";
+    for (int i = 0; i < 30000; ++i)
+        u4 += " {U4:1 " + std::to_string(4000000000u - static_cast<unsigned>(i) * 7919u) + " }";
+    std::string nested = "L:5000";
+    for (int i = 0; i < 5000; ++i)
+        nested += " {L:3 {U4:1 " + std::to_string(i) +
+                  " } {A:12 abcdefghijkl} {L:2 {B:2 0x01 0x02} {F8:1 1.500000 }}}";
+    std::string gbk = "L:5000";
+    const std::string chinese = "\xC4\xE3\xBA\xC3\xD6\xD0\xCE\xC4";  // 你好中文 in GBK
+    for (int i = 0; i < 5000; ++i)
+        gbk += " {A:40 {" + chinese + chinese + chinese + chinese + chinese + "}}";
+    return {{"a B item with blanks", BinaryItem(100000)},
+            {"an A item of one letter", std::move(letter)},
+            {"an A item outside the BMP", FacesItem(100000)},
+            {"an L of U4 items", std::move(u4)},
+            {"a nested list", std::move(nested)},
+            {"GBK texts of many lines", std::move(gbk)}};
+}
+
+// Every shape of large message is shown whole, in lines the pane can draw
+// and blocks it can lay out, copied as shown, and the user's keys answer at
+// once after it.
+TEST(LogEditView, EveryShapeOfLargeMessageIsShownAndCopiedWhole)
+{
+    HangWatch watch("appending every shape", std::chrono::seconds(240));
+    for (const Shape& shape : LargeShapes()) {
+        SCOPED_TRACE(shape.what);
+        const std::string entry = CLogEntries::MessageEntry(
+            "2026/01/02  03:04:05.006", LOG_MSG_DATA{"S6F11", "S6F11", false, shape.item, {}});
+        const QString expected =
+            QStringLiteral("first\n") +
+            QString::fromStdU16String(LongLines::Break(DisplayLines(entry).toStdU16String()));
+
+        CLogEditView log;
+        log.resize(600, 300);
+        log.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&log));
+        log.setFocus();
+        log.AppendLine("first");
+        log.AppendLine(entry);
+        int turns = 0;
+        for (; log.IsAppending() && turns < 100000; ++turns)
+            QCoreApplication::processEvents();
+        ASSERT_FALSE(log.IsAppending());
+        log.Painting().Flush();
+
+        EXPECT_TRUE(log.toPlainText() == expected) << log.toPlainText().size() << " characters of "
+                                                    << expected.size();
+        for (QTextBlock block = log.document()->begin(); block.isValid(); block = block.next()) {
+            const QStringList lines = block.text().split(QChar::LineSeparator);
+            EXPECT_TRUE(block.length() - 1 <= 2000 || lines.size() == 1) << block.blockNumber();
+            for (const QString& line : lines)
+                ASSERT_LE(line.size(), static_cast<qsizetype>(LongLines::kPiece) + 8)
+                    << block.blockNumber();
+        }
+
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(&log, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&log, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(&log, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&log, Qt::Key_X);
+        EXPECT_LT(timer.elapsed(), 2000);
+        EXPECT_TRUE(log.toPlainText().endsWith(QStringLiteral(".x")));
+        const QString copied = QApplication::clipboard()->text();
+        EXPECT_TRUE(copied == expected) << copied.size() << " characters copied of "
+                                        << expected.size();
+    }
+}
+
 }  // namespace
