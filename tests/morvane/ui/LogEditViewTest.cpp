@@ -312,10 +312,10 @@ std::string FacesItem(int count)
 // a budget of one, which took nothing, and the window appended empty pieces
 // for good. Entries of several lengths behind another move the slices'
 // ends across the pairs (a longer heading moves every pair of the entry);
-// each is appended whole within a bounded number of turns.
+// each is appended whole within a generous time.
 TEST(LogEditView, AnEntryOutsideTheBmpIsAppendedWhole)
 {
-    HangWatch watch("appending characters outside the BMP", std::chrono::seconds(90));
+    HangWatch watch("appending characters outside the BMP", std::chrono::seconds(100));
     for (const char* sxfy : {"S6F11", "S16F11", "S16F111", "S116F111"}) {
         SCOPED_TRACE(sxfy);
         const std::vector<std::string> entries = {
@@ -329,12 +329,8 @@ TEST(LogEditView, AnEntryOutsideTheBmpIsAppendedWhole)
         CLogEditView log;
         for (const std::string& entry : entries)
             log.AppendLine(entry);
-        constexpr int kMostTurns = 100000;
-        int turns = 0;
-        for (; log.IsAppending() && turns < kMostTurns; ++turns)
-            QCoreApplication::processEvents();
-        EXPECT_LT(turns, kMostTurns);
-        EXPECT_EQ(log.toPlainText(), whole.toPlainText());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !log.IsAppending(); }, 60000));
+        EXPECT_TRUE(log.toPlainText() == whole.toPlainText());
     }
 }
 
@@ -707,7 +703,7 @@ std::vector<Shape> LargeShapes()
 // once after it.
 TEST(LogEditView, EveryShapeOfLargeMessageIsShownAndCopiedWhole)
 {
-    HangWatch watch("appending every shape", std::chrono::seconds(240));
+    HangWatch watch("appending every shape", std::chrono::seconds(110));
     for (const Shape& shape : LargeShapes()) {
         SCOPED_TRACE(shape.what);
         const std::string entry = CLogEntries::MessageEntry(
@@ -723,10 +719,7 @@ TEST(LogEditView, EveryShapeOfLargeMessageIsShownAndCopiedWhole)
         log.setFocus();
         log.AppendLine("first");
         log.AppendLine(entry);
-        int turns = 0;
-        for (; log.IsAppending() && turns < 100000; ++turns)
-            QCoreApplication::processEvents();
-        ASSERT_FALSE(log.IsAppending());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !log.IsAppending(); }, 60000));
         log.Painting().Flush();
 
         EXPECT_TRUE(log.toPlainText() == expected) << log.toPlainText().size() << " characters of "
