@@ -255,7 +255,10 @@ bool CLogEditView::ReadUnread(qsizetype start, qsizetype end, qsizetype most) co
 
 void CLogEditView::ReadUnreadSlice()
 {
-    if (ReadUnread(0, TextEnd(), kSliceChars) && m_text.HasUnread())
+    const auto turnEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTurnMs);
+    while (ReadUnread(0, TextEnd(), kPieceChars) && std::chrono::steady_clock::now() < turnEnds) {
+    }
+    if (m_text.HasUnread())
         m_readTimer.start(0);
 }
 

@@ -126,7 +126,7 @@ private:
     // in and that are not read yet (at least one whole character); false
     // when none was left.
     bool ReadUnread(qsizetype start, qsizetype end, qsizetype most) const;
-    // Reads kSliceChars units of them.
+    // Reads them for about kTurnMs, kPieceChars units at a time.
     void ReadUnreadSlice();
     // Makes the copy text again from the pane's (when the two no longer
     // match, as after the pane was cleared).
