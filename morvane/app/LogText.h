@@ -48,8 +48,9 @@ public:
                 size_t bytes, size_t units);
     // Inserts a copy of a short text.
     void Insert(size_t position, std::string_view text);
-    // Replaces `removed` units from `position` with `added`. False, and
-    // nothing changed, when that range is not wholly within the text.
+    // Replaces `removed` units from `position` with `added`. False, and the
+    // text unchanged, when that range is not wholly within the text or an
+    // end of it falls between the two units of a character.
     bool Replace(size_t position, size_t removed, std::string_view added);
     void Clear();
 
