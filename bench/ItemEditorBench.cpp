@@ -21,7 +21,8 @@
 // item tree is shown, and the resident memory that adds against the bytes
 // of its text (the first selection); the right-click on its last node;
 // "修改" on that node until the value dialog is shown, and OK until the item
-// tree shows the change, which stores the whole body again.
+// tree shows the change, which stores the whole body again (or, on an item
+// of more values than the dialog holds, until its refusal is shown).
 //
 // Exits 1 when the run fails (a window did not open or shows the wrong
 // thing) and 2 when a target is missed. Options: --values=N (default
@@ -35,6 +36,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -104,13 +106,12 @@ public:
         }
         if (!Select(kListName, nullptr))
             return false;
-        QTreeWidgetItem* array = View().topLevelItem(0)->child(0);
         for (int i = 0; i < kRepeats; ++i) {
-            if (!RightClick(array))
+            const CItemTree& tree = View().Tree();
+            if (!RightClick(tree.Child(tree.Root(), 0)))
                 return false;
             if (!Modify(i))
                 return false;
-            array = View().topLevelItem(0)->child(0);
         }
         return true;
     }
@@ -190,15 +191,15 @@ private:
         const QString caption = std::strcmp(name, kArrayName) == 0 ? QStringLiteral("U4  ")
                                 : std::strcmp(name, kListName) == 0 ? QStringLiteral("L 2")
                                                                     : QStringLiteral("L 1");
-        if (View().topLevelItemCount() != 1 || !View().topLevelItem(0)->text(0).startsWith(caption))
+        if (!View().ShownText(View().Tree().Root()).startsWith(caption))
             return Fail(std::string("the item tree of ") + name + " is not shown");
         return true;
     }
 
     // Right-clicks the array node; the menu is closed unchosen once shown.
-    bool RightClick(QTreeWidgetItem* array)
+    bool RightClick(ItemNodeId array)
     {
-        const QPoint point = View().visualItemRect(array).center();
+        const QPoint point = View().NodeRect(array).center();
         bool shown = false;
         QElapsedTimer timer;
         OnFirstPaint<QMenu>([&](QMenu* menu) {
@@ -420,9 +421,15 @@ public:
 
     std::vector<const Case*> Cases() const
     {
+        std::vector<const Case*> cases{&m_select};
         if (m_selectOnly)
-            return {&m_select};
-        return {&m_select, &m_rightClick, &m_open, &m_ok};
+            return cases;
+        cases.push_back(&m_rightClick);
+        for (const Case* shown : {&m_open, &m_ok, &m_refuse}) {
+            if (!shown->ms.empty())
+                cases.push_back(shown);
+        }
+        return cases;
     }
     double MemoryRatio() const
     {
@@ -469,24 +476,21 @@ private:
         return true;
     }
 
-    QString RootCaption() const
-    {
-        return View().topLevelItemCount() == 1 ? View().topLevelItem(0)->text(0) : QString();
-    }
+    QString RootCaption() const { return View().ShownText(View().Tree().Root()); }
 
     // The node last in the tree: the one a build selects, or a lone root.
-    QTreeWidgetItem* LastItem() const
+    ItemNodeId LastNode() const
     {
-        QTreeWidgetItem* current = View().currentItem();
-        return current ? current : View().topLevelItem(0);
+        const ItemNodeId current = View().CurrentNode();
+        return current != kNoItemNode ? current : View().Tree().Root();
     }
 
     bool RightClickLast()
     {
-        QTreeWidgetItem* last = LastItem();
-        View().scrollToItem(last);
+        const ItemNodeId last = LastNode();
+        View().ScrollToNode(last);
         Drain();
-        const QPoint point = View().visualItemRect(last).center();
+        const QPoint point = View().NodeRect(last).center();
         bool shown = false;
         QElapsedTimer timer;
         auto* watcher = new FirstShown<QMenu>([&](QMenu* menu) {
@@ -502,21 +506,30 @@ private:
         return true;
     }
 
+    // "修改" on the last node: the value dialog, closed with OK; or, on an
+    // item of more values than the dialog holds, its refusal.
     bool ModifyLast()
     {
         bool dialogRan = false;
+        bool refused = false;
         QElapsedTimer openTimer;
         QElapsedTimer okTimer;
         PaintCounter okPaints;
-        auto* watcher = new FirstShown<CSmlAddDataDlg>([&](CSmlAddDataDlg* dialog) {
+        auto* watcher = new FirstShown<QDialog>([&](QDialog* window) {
+            if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                m_refuse.ms.push_back(MsSince(openTimer));
+                refused = true;
+                box->accept();
+                return;
+            }
             m_open.ms.push_back(MsSince(openTimer));
             dialogRan = true;
             okPaints.Watch(&View());
             okTimer.start();
-            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("ok")),
+            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ok")),
                               Qt::LeftButton);
-            if (dialog->isVisible())
-                dialog->reject();
+            if (window->isVisible())
+                window->reject();
         });
         qApp->installEventFilter(watcher);
         Drain();
@@ -524,6 +537,8 @@ private:
         View().OnCommand(ID_DATA_MODIFY);
         Drain();
         const int paints = okPaints.Stop();
+        if (refused)
+            return true;
         if (!dialogRan)
             return Fail("修改 opened no value dialog");
         m_ok.ms.push_back(MsSince(okTimer));
@@ -582,6 +597,7 @@ private:
     Case m_rightClick{"right-click its last node, menu shown", kClickTargetMs, {}};
     Case m_open{"修改 on its last node, value dialog shown", kShowTargetMs, {}};
     Case m_ok{"dialog: OK, item tree shows the change", kShowTargetMs, {}};
+    Case m_refuse{"修改 on too many values, refusal shown", kShowTargetMs, {}};
 };
 
 // Resident growth against the bytes of the message's text.

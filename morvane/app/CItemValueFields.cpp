@@ -1,6 +1,7 @@
 #include "morvane/app/CItemValueFields.h"
 
 #include "common/wrapper/CommonWrapper.h"
+#include "morvane/app/CaptionCut.h"
 #include "morvane/app/ItemValueCheck.h"
 
 namespace {
@@ -25,6 +26,12 @@ std::string HiddenValuesText(size_t count)
 {
     return "数据列表中的 " + std::to_string(count) +
            " 个值太多，不能转成 A类型值：请选回数值类型，或删除这些值后再选 A";
+}
+
+std::string HiddenAsciiText(size_t bytes)
+{
+    return "A类型值有 " + std::to_string(bytes) + " 字节，超过能转成数据列表的 " +
+           std::to_string(CItemValueFields::kMaxAsciiEdit) + " 字节：请选回 A";
 }
 
 bool IsBlank(char c)
@@ -73,6 +80,7 @@ void CItemValueFields::Open()
     m_openedRow = 0;
     m_settledText.clear();
     m_typedText = kTypeRows[0];
+    m_lastMove.reset();
 
     std::vector<std::string> elements;
     ListSplit(m_itemText, elements);  // a malformed text is shown as no text
@@ -123,13 +131,38 @@ void CItemValueFields::TypeTyped(std::string text)
     m_typedText = std::move(text);
 }
 
+CItemValueFields::Data CItemValueFields::Current() const
+{
+    return Data{m_asciiText, m_values, m_stored, m_valueRow};
+}
+
 void CItemValueFields::MoveData(bool toAscii)
+{
+    if (m_lastMove) {
+        const Data& after = m_lastMove->second;
+        if (after.ascii == m_asciiText && after.values == m_values) {
+            // Back again with nothing edited: the data as it was.
+            Data& before = m_lastMove->first;
+            m_asciiText = std::move(before.ascii);
+            m_values = std::move(before.values);
+            m_stored = std::move(before.stored);
+            m_valueRow = before.valueRow;
+            m_lastMove.reset();
+            return;
+        }
+    }
+    Data before = Current();
+    MoveDataOver(toAscii);
+    m_lastMove.emplace(std::move(before), Current());
+}
+
+void CItemValueFields::MoveDataOver(bool toAscii)
 {
     if (toAscii) {
         size_t joined = m_asciiText.size();
         for (const std::string& value : m_values)
             joined += value.size() + 1;
-        if (m_values.empty() || joined > kMaxJoinedValues)
+        if (m_values.empty() || joined > kMaxAsciiEdit)
             return;
         std::string text = m_asciiText;
         for (const std::string& value : m_values)
@@ -140,11 +173,28 @@ void CItemValueFields::MoveData(bool toAscii)
         m_valueRow = kNoRow;
         return;
     }
+    if (!IsAsciiEditable())
+        return;  // stays, for OK under "A"
     for (std::string& word : Words(m_asciiText)) {
         m_values.push_back(std::move(word));
         m_stored.push_back(false);
     }
     m_asciiText.clear();
+}
+
+CaptionHead CItemValueFields::AsciiStart() const
+{
+    CaptionHead start;
+    const size_t end = WholeCharactersEnd(m_asciiText, kAsciiStartShown, &start.lastLineUtf8);
+    start.text = m_asciiText.substr(0, end);
+    start.whole = end == m_asciiText.size();
+    return start;
+}
+
+std::string CItemValueFields::AsciiTooLongMark() const
+{
+    return "…（共 " + std::to_string(m_asciiText.size()) +
+           " 字节，太长，此处只显示开头，不能修改；确定时原样保留）";
 }
 
 std::string CItemValueFields::AddValue()
@@ -196,6 +246,8 @@ std::string CItemValueFields::Ok()
     if (m_typeRow == kNoRow)
         return UnknownTypeText(m_typedText);
     const std::string_view type = TypeText();
+    if (type != "A" && !m_asciiText.empty() && !IsAsciiEditable())
+        return HiddenAsciiText(m_asciiText.size());
     if (type != "A") {
         if (std::string refusal = CheckValues(); !refusal.empty())
             return refusal;

@@ -180,7 +180,7 @@ TEST(CItemValueFields, ValuesTooManyForTheAsciiEditStayAndOkUnderARefuses)
 {
     std::string itemText = "U4";
     Values values;
-    for (int i = 0; values.size() < 5000; ++i) {
+    for (int i = 0; itemText.size() <= CItemValueFields::kMaxAsciiEdit + 8; ++i) {
         values.push_back(std::to_string(1000000 + i));
         itemText += " " + values.back();
     }
@@ -188,12 +188,13 @@ TEST(CItemValueFields, ValuesTooManyForTheAsciiEditStayAndOkUnderARefuses)
     fields.SelectType(0);  // "A"
     EXPECT_TRUE(fields.IsAsciiMode());
     EXPECT_EQ(fields.AsciiText(), "");
-    EXPECT_EQ(fields.Values(), values);
-    EXPECT_EQ(fields.Ok(), "数据列表中的 5000 个值太多，不能转成 A类型值：请选回数值类型，或删除这些值后再选 A");
-    EXPECT_EQ(fields.GetValue(), itemText);
+    EXPECT_TRUE(fields.Values() == values);
+    EXPECT_EQ(fields.Ok(), "数据列表中的 " + std::to_string(values.size()) +
+                               " 个值太多，不能转成 A类型值：请选回数值类型，或删除这些值后再选 A");
+    EXPECT_TRUE(fields.GetValue() == itemText);
     fields.SelectType(9);  // U4 again
     EXPECT_EQ(fields.Ok(), "");
-    EXPECT_EQ(fields.GetValue(), itemText);
+    EXPECT_TRUE(fields.GetValue() == itemText);
 }
 
 // Text typed into the combo's field is the type when it names a row; OK
