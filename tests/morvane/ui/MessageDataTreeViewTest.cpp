@@ -25,6 +25,8 @@
 #include "morvane/ui/DisplayText.h"
 #include "morvane/ui/LongTextDelegate.h"
 #include "morvane/ui/TreeStyle.h"
+#include "common/wrapper/CommonWrapper.h"
+#include "tests/support/LongAsciiValues.h"
 
 namespace {
 
@@ -185,6 +187,28 @@ TEST_F(MessageDataTreeViewTest, ModifyWithoutAChangeKeepsTheBytesOfAGbkText)
         EXPECT_EQ(watch.Seen(), 1);
         // Unchanged: the very bytes; changed: still GBK.
         EXPECT_EQ(StoredText(), typed ? "L {A " + gbk + "2} {U4 1}" : body);
+    }
+}
+
+// 修改 then 确定 on an unchanged A value stores it unchanged, however long
+// and in whatever encoding.
+TEST_F(MessageDataTreeViewTest, ModifyAndOkKeepAnAsciiValueOfAnyLength)
+{
+    for (const LongAsciiValue& value : LongAsciiValues()) {
+        SCOPED_TRACE(value.name);
+        const std::string body = ListJoin(std::vector<std::string>{
+            "L", "U4 1", ListJoin(std::vector<std::string>{"A", value.bytes})});
+        ShowMessage({"S1F3", "Status", "no", body, "reply"});
+        CaptureMenu([&] { m_view.OnRClick(PointOf(Child(Root(), 1))); });
+        ModalWatch watch([](QWidget* window) {
+            auto* dialog = qobject_cast<CSmlAddDataDlg*>(window);
+            ASSERT_NE(dialog, nullptr);
+            dialog->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+        });
+        m_view.OnCommand(ID_DATA_MODIFY);
+        EXPECT_EQ(watch.Seen(), 1);
+        EXPECT_TRUE(StoredText() == body);
+        m_document.DeleteMessage({"S1F3", "Status", "no", body, "reply"});
     }
 }
 
