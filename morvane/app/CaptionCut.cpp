@@ -38,8 +38,9 @@ std::string CutCaption(std::string_view caption, std::size_t room, std::size_t v
 std::string EndCutCaption(std::string_view start, std::size_t room, std::size_t valueCount)
 {
     room = std::min(room, start.size());
-    // A blank just after room still ends a whole value.
-    std::size_t end = start.rfind(' ', room);
+    // Values are shown whole or not at all (a blank just after room still
+    // ends a whole one); a text (an A item's) is cut at a whole character.
+    std::size_t end = valueCount == 0 ? std::string_view::npos : start.rfind(' ', room);
     if (end == std::string_view::npos || end == 0)
         end = WholeCharactersEnd(start, room);
     while (end > 0 && start[end - 1] == ' ')

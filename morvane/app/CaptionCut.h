@@ -16,10 +16,11 @@
 std::string CutCaptionEnd(std::size_t valueCount);
 
 // The caption as shown when only its first `room` bytes fit before the end
-// mark: unchanged when it fits whole, otherwise cut back to the last blank
-// within room (a value is shown whole or not at all; without a blank, at
-// the last whole character within room) and ended with one blank and
-// CutCaptionEnd. The caption is display text: UTF-8.
+// mark: unchanged when it fits whole, otherwise cut and ended with one blank
+// and CutCaptionEnd. A caption of values is cut back to the last blank
+// within room (a value is shown whole or not at all); a text, and values
+// without a blank, at the last whole character within room. The caption is
+// display text: UTF-8.
 std::string CutCaption(std::string_view caption, std::size_t room, std::size_t valueCount);
 
 // The same for the start of a caption that is cut whatever its size: the
