@@ -105,29 +105,33 @@ std::string_view UpToZero(std::string_view text)
 // millions of values is never held as one string per value.
 struct DialogItem
 {
-    std::string joined;  // its elements as list text, one blank between them
     size_t elements = 0;
     std::string first;
-    std::string second;
+    std::string second;  // kept only when the first is the ASCII type
 };
 
-// False when the text holds no item (no element, an empty first one) or is
-// no list text.
-bool ReadDialogText(std::string_view text, DialogItem* item)
+// Writes the elements of the text as list text (one blank between them) at
+// the end of `joined`. False, with nothing written, when the text holds no
+// item (no element, an empty first one) or is no list text.
+bool ReadDialogText(std::string_view text, std::string& joined, DialogItem* item)
 {
+    const size_t start = joined.size();
     common::ListReader reader(UpToZero(text));
     {
-        common::TextWriter out(item->joined, text.size());
+        common::TextWriter out(joined, text.size());
         for (; reader.Next(); ++item->elements) {
             const std::string_view element = reader.Text();
             if (item->elements == 0)
                 item->first = element;
-            else if (item->elements == 1)
+            else if (item->elements == 1 && item->first == kAsciiType)
                 item->second = element;
             common::AppendElement(element, item->elements == 0, out);
         }
     }
-    return reader.Code() == 0 && item->elements > 0 && !item->first.empty();
+    if (reader.Code() == 0 && item->elements > 0 && !item->first.empty())
+        return true;
+    joined.resize(start);
+    return false;
 }
 
 std::string QuotedAscii(std::string_view value)
@@ -633,14 +637,15 @@ void CItemTree::Select(ItemNodeId node)
 ItemNodeId CItemTree::InsertValue(std::string_view dialogText, ItemNodeId parent)
 {
     DialogItem item;
-    if (!CanTakeChild(parent) || !ReadDialogText(dialogText, &item))
+    std::string joined;
+    if (!CanTakeChild(parent) || !ReadDialogText(dialogText, joined, &item))
         return kNoItemNode;
     ItemNodeId id = kNoItemNode;
     if (item.first == kAsciiType) {
         // Only a text of exactly one value keeps it.
         id = AddText(Kind::Ascii, item.elements == 2 ? item.second : std::string());
     } else {
-        id = AddText(Kind::Values, item.joined);
+        id = AddText(Kind::Values, joined);
         Node& node = *Find(id);
         node.count = static_cast<uint32_t>(item.elements - 1);
         node.shown = Shown::Added;
@@ -661,12 +666,16 @@ bool CItemTree::ReplaceValue(ItemNodeId id, std::string_view dialogText)
 {
     Node* node = Find(id);
     DialogItem item;
-    if (!node || node->kind == Kind::List || !ReadDialogText(dialogText, &item))
+    const size_t at = m_text.size();
+    if (!node || node->kind == Kind::List || !ReadDialogText(dialogText, m_text, &item))
         return false;
-    StoreText(*node, item.joined);
+    // Written in place, at the end of the texts.
+    m_droppedText += node->size;
+    node->at = at;
+    node->size = static_cast<uint32_t>(m_text.size() - at);
     node->kind = Kind::Values;
     node->count = static_cast<uint32_t>(item.elements - 1);
-    if (dialogText == item.joined) {
+    if (dialogText == TextOf(*node)) {
         node->shown = Shown::AsText;
         m_givenCaptions.erase(id);
     } else {

@@ -1,5 +1,6 @@
 #include "morvane/app/CItemValueFields.h"
 
+#include "common/ListJoin.h"
 #include "common/wrapper/CommonWrapper.h"
 #include "morvane/app/CaptionCut.h"
 #include "morvane/app/ItemValueCheck.h"
@@ -260,11 +261,14 @@ std::string CItemValueFields::Ok()
     }
     if (type == "A" && m_asciiMode && !m_values.empty())
         return HiddenValuesText(m_values.size());
+    if (type == "A") {
+        // Without a copy of a text that may be megabytes.
+        const std::array<std::string_view, 2> parts{type, m_asciiText};
+        m_itemText = common::JoinTexts(parts);
+        return {};
+    }
     std::vector<std::string> parts{std::string(type)};
-    if (type == "A")
-        parts.push_back(m_asciiText);
-    else
-        parts.insert(parts.end(), m_values.begin(), m_values.end());
+    parts.insert(parts.end(), m_values.begin(), m_values.end());
     m_itemText = ListJoin(parts);
     return {};
 }
