@@ -151,13 +151,17 @@ void CItemTree::Show(std::string_view itemText)
 {
     Clear();
     itemText = UpToZero(itemText);
-    const ItemNodeId root = Build(itemText, 1);
+    if (itemText.size() > kMaxTextBytes)
+        return;  // no body of the program is so large
+    Reserve(itemText);
+    // A body of more than a thousand million bytes is one item to the tree.
+    const ItemNodeId root =
+        itemText.size() > kMaxBodyBytes ? AddKeptAsText(itemText) : Build(itemText, 1);
     if (root == kNoItemNode)
         return;
     m_root = root;
     Node& top = *Find(root);
     top.parent = kNoItemNode;
-    top.row = 0;
     top.expanded = top.kind == Kind::List && top.count > 0;
     // Nodes are made in order, the last one last; a lone root is not selected.
     if (m_nodes.size() > 1)
@@ -188,12 +192,28 @@ void CItemTree::Clear()
 
 // ---- building ---------------------------------------------------------------
 
+void CItemTree::Reserve(std::string_view itemText)
+{
+    // Room for the body, taken once: buffers grown by doubling copy
+    // themselves and leave the old copies to the allocator, megabytes of
+    // them. Items nested in a list are braced, so the braces count them
+    // closely; room reserved is not memory used until it is written.
+    size_t items = 1;
+    for (size_t at = itemText.find('{'); at != std::string_view::npos;
+         at = itemText.find('{', at + 1))
+        ++items;
+    m_text.reserve(itemText.size() + 64);
+    m_nodes.reserve(items);
+    m_childIds.reserve(items);
+    m_pending.reserve(items);
+}
+
 ItemNodeId CItemTree::Build(std::string_view itemText, int depth)
 {
     PlainItem plain;
     if (ReadPlain(itemText, &plain)) {
         const std::string_view type = TypeText(plain.token);
-        if (type.empty())
+        if (type.empty() || plain.count > kMaxCount)
             return AddKeptAsText(itemText);
         if (type == kAsciiType) {
             const std::string_view value = plain.values.substr(0, plain.values.find(' '));
@@ -201,14 +221,15 @@ ItemNodeId CItemTree::Build(std::string_view itemText, int depth)
         }
         if (type != kListType) {
             const ItemNodeId id = NewNode(Kind::Values);
-            Node& node = *Find(id);
-            node.at = m_text.size();
+            const size_t at = m_text.size();
             m_text += type;
             if (plain.count > 0) {
                 m_text += ' ';
                 m_text += plain.values;
             }
-            node.size = static_cast<uint32_t>(m_text.size() - node.at);
+            Node& node = *Find(id);
+            node.at = static_cast<uint32_t>(at);
+            node.size = static_cast<uint32_t>(m_text.size() - at);
             node.count = static_cast<uint32_t>(plain.count);
             return id;
         }
@@ -237,15 +258,17 @@ ItemNodeId CItemTree::Build(std::string_view itemText, int depth)
             if (child != kNoItemNode)
                 m_pending.push_back(child);
         }
-        if (reader.Code() == 0)
+        if (reader.Code() == 0 && m_pending.size() - pending <= kMaxCount)
             SetChildren(id, pending);
+        else if (reader.Code() == 0)
+            id = kNoItemNode;  // more children than a node counts
     } else if (type == kAsciiType) {
         id = AddText(Kind::Ascii, reader.Next() ? reader.Text() : std::string_view());
         while (reader.Next()) {
         }
     } else {
         id = NewNode(Kind::Values);
-        uint32_t count = 0;
+        size_t count = 0;
         {
             common::TextWriter out(m_text, itemText.size() + type.size());
             common::AppendElement(type, true, out);
@@ -253,11 +276,13 @@ ItemNodeId CItemTree::Build(std::string_view itemText, int depth)
                 common::AppendElement(reader.Text(), false, out);
         }
         Node& node = *Find(id);
-        node.at = text;
+        node.at = static_cast<uint32_t>(text);
         node.size = static_cast<uint32_t>(m_text.size() - text);
-        node.count = count;
+        node.count = static_cast<uint32_t>(std::min<size_t>(count, kMaxCount));
+        if (count > kMaxCount)
+            id = kNoItemNode;
     }
-    if (reader.Code() == 0)
+    if (reader.Code() == 0 && id != kNoItemNode)
         return id;
     // Not list text after all: the whole item is kept as it came.
     Truncate(nodes, text, childIds, pending);
@@ -295,7 +320,7 @@ ItemNodeId CItemTree::AddText(Kind kind, std::string_view text)
 void CItemTree::StoreText(Node& node, std::string_view text)
 {
     m_droppedText += node.size;
-    node.at = m_text.size();
+    node.at = static_cast<uint32_t>(m_text.size());
     node.size = static_cast<uint32_t>(text.size());
     m_text += text;
 }
@@ -303,7 +328,7 @@ void CItemTree::StoreText(Node& node, std::string_view text)
 void CItemTree::SetChildren(ItemNodeId list, size_t pending)
 {
     Node& node = *Find(list);
-    node.at = m_childIds.size();
+    node.at = static_cast<uint32_t>(m_childIds.size());
     node.count = static_cast<uint32_t>(m_pending.size() - pending);
     m_childIds.insert(m_childIds.end(), m_pending.begin() + static_cast<std::ptrdiff_t>(pending),
                       m_pending.end());
@@ -311,7 +336,6 @@ void CItemTree::SetChildren(ItemNodeId list, size_t pending)
     for (uint32_t row = 0; row < node.count; ++row) {
         Node& child = *Find(m_childIds[node.at + row]);
         child.parent = list;
-        child.row = row;
         child.expanded = true;
     }
 }
@@ -393,7 +417,18 @@ ItemNodeId CItemTree::Child(ItemNodeId node, size_t row) const
 size_t CItemTree::Row(ItemNodeId node) const
 {
     const Node* found = Find(node);
-    return found ? found->row : 0;
+    const Node* list = found ? Find(found->parent) : nullptr;
+    if (!list)
+        return 0;
+    const auto first = m_childIds.begin() + list->at;
+    return static_cast<size_t>(std::find(first, first + list->count, node) - first);
+}
+
+bool CItemTree::HasNextSibling(ItemNodeId node) const
+{
+    const Node* found = Find(node);
+    const Node* list = found ? Find(found->parent) : nullptr;
+    return list && m_childIds[list->at + list->count - 1] != node;
 }
 
 void CItemTree::CaptionPieces(ItemNodeId id, const Node& node, std::string* own,
@@ -597,7 +632,7 @@ std::string CItemTree::ValueType(ItemNodeId node) const
 
 bool CItemTree::CanTakeChild(ItemNodeId parent) const
 {
-    return parent == kNoItemNode ? IsEmpty() : IsList(parent);
+    return parent == kNoItemNode ? IsEmpty() : IsList(parent) && Find(parent)->count < kMaxCount;
 }
 
 ItemNodeId CItemTree::Attach(ItemNodeId id, ItemNodeId parent)
@@ -616,12 +651,12 @@ ItemNodeId CItemTree::Attach(ItemNodeId id, ItemNodeId parent)
         for (uint32_t row = 0; row < list.count; ++row)
             m_childIds.push_back(m_childIds[list.at + row]);
         m_droppedChildIds += list.count;
-        list.at = at;
+        list.at = static_cast<uint32_t>(at);
     }
     m_childIds.push_back(id);
+    ++list.count;
     Node& node = *Find(id);
     node.parent = parent;
-    node.row = list.count++;
     node.expanded = true;
     Select(id);
     return id;
@@ -638,7 +673,8 @@ ItemNodeId CItemTree::InsertValue(std::string_view dialogText, ItemNodeId parent
 {
     DialogItem item;
     std::string joined;
-    if (!CanTakeChild(parent) || !ReadDialogText(dialogText, joined, &item))
+    if (!CanTakeChild(parent) || !ReadDialogText(dialogText, joined, &item) ||
+        item.elements - 1 > kMaxCount || !TextRoomFor(joined.size()))
         return kNoItemNode;
     ItemNodeId id = kNoItemNode;
     if (item.first == kAsciiType) {
@@ -658,20 +694,28 @@ ItemNodeId CItemTree::InsertList(ItemNodeId parent)
     if (!CanTakeChild(parent))
         return kNoItemNode;
     const ItemNodeId id = NewNode(Kind::List);
-    Find(id)->at = m_childIds.size();
+    Find(id)->at = static_cast<uint32_t>(m_childIds.size());
     return Attach(id, parent);
 }
 
 bool CItemTree::ReplaceValue(ItemNodeId id, std::string_view dialogText)
 {
     Node* node = Find(id);
+    // The joined text is at most the text and a pair of braces per element.
+    if (!node || node->kind == Kind::List || !TextRoomFor(3 * dialogText.size() + 8))
+        return false;
+    node = Find(id);
     DialogItem item;
     const size_t at = m_text.size();
-    if (!node || node->kind == Kind::List || !ReadDialogText(dialogText, m_text, &item))
+    if (!ReadDialogText(dialogText, m_text, &item))
         return false;
+    if (item.elements - 1 > kMaxCount) {
+        m_text.resize(at);
+        return false;
+    }
     // Written in place, at the end of the texts.
     m_droppedText += node->size;
-    node->at = at;
+    node->at = static_cast<uint32_t>(at);
     node->size = static_cast<uint32_t>(m_text.size() - at);
     node->kind = Kind::Values;
     node->count = static_cast<uint32_t>(item.elements - 1);
@@ -692,7 +736,7 @@ bool CItemTree::Delete(ItemNodeId id)
     if (!node)
         return false;
     const ItemNodeId parent = node->parent;
-    const uint32_t row = node->row;
+    const auto row = static_cast<uint32_t>(Row(id));
     Erase(id);
     if (parent == kNoItemNode) {
         m_root = kNoItemNode;
@@ -702,8 +746,6 @@ bool CItemTree::Delete(ItemNodeId id)
         std::move(first + row + 1, first + list.count, first + row);
         --list.count;
         ++m_droppedChildIds;
-        for (uint32_t later = row; later < list.count; ++later)
-            Find(m_childIds[list.at + later])->row = later;
         if (list.at + list.count + 1 == m_childIds.size()) {
             m_childIds.pop_back();
             --m_droppedChildIds;
@@ -730,10 +772,18 @@ void CItemTree::Erase(ItemNodeId id)
     --m_nodeCount;
 }
 
-void CItemTree::Compact()
+bool CItemTree::TextRoomFor(size_t bytes)
+{
+    if (m_text.size() + bytes <= kMaxTextBytes)
+        return true;
+    Compact(true);
+    return m_text.size() + bytes <= kMaxTextBytes;
+}
+
+void CItemTree::Compact(bool always)
 {
     constexpr size_t kSlack = 1 << 20;
-    if (m_droppedText > kSlack && m_droppedText > m_text.size() / 2) {
+    if (always || (m_droppedText > kSlack && m_droppedText > m_text.size() / 2)) {
         std::string kept;
         kept.reserve(m_text.size() - m_droppedText);
         for (Node& node : m_nodes) {
@@ -741,7 +791,7 @@ void CItemTree::Compact()
                 continue;
             const size_t at = kept.size();
             kept += TextOf(node);
-            node.at = at;
+            node.at = static_cast<uint32_t>(at);
         }
         m_text = std::move(kept);
         m_droppedText = 0;
@@ -756,7 +806,7 @@ void CItemTree::Compact()
             const size_t at = kept.size();
             const auto first = m_childIds.begin() + static_cast<std::ptrdiff_t>(node.at);
             kept.insert(kept.end(), first, first + node.count);
-            node.at = at;
+            node.at = static_cast<uint32_t>(at);
         }
         m_childIds = std::move(kept);
         m_droppedChildIds = 0;

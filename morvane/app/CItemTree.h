@@ -74,7 +74,10 @@ public:
     // Child `row` of a list node; kNoItemNode when there is none.
     ItemNodeId Child(ItemNodeId node, size_t row) const;
     // The place of a node among its parent's children; 0 for the root.
+    // Linear in the siblings.
     size_t Row(ItemNodeId node) const;
+    // Whether a node has a sibling after it.
+    bool HasNextSibling(ItemNodeId node) const;
     // The nodes of the tree.
     size_t NodeCount() const { return m_nodeCount; }
 
@@ -127,7 +130,7 @@ public:
     bool Delete(ItemNodeId node);
 
 private:
-    enum class Kind : uint8_t
+    enum Kind : uint8_t
     {
         Erased,
         List,
@@ -136,7 +139,7 @@ private:
         KeptAsText,  // the text is the item text as it came
     };
     // How a Values node shows its caption.
-    enum class Shown : uint8_t
+    enum Shown : uint8_t
     {
         Built,     // type, two blanks, values
         Added,     // type, one blank, values
@@ -145,19 +148,24 @@ private:
     };
 
     // A list's children are m_childIds[at, at + count); a text node's text
-    // is m_text[at, at + size).
+    // is m_text[at, at + size). Sixteen bytes: a body may have millions.
     struct Node
     {
-        uint64_t at = 0;
+        uint32_t at = 0;
         uint32_t size = 0;
-        uint32_t count = 0;  // Values: values; List: children
         ItemNodeId parent = kNoItemNode;
-        uint32_t row = 0;
-        Kind kind = Kind::Erased;
-        Shown shown = Shown::Built;
-        bool expanded = false;
+        uint32_t count : 26 = 0;  // Values: values; List: children
+        uint32_t kind : 3 = Erased;
+        uint32_t shown : 2 = Built;
+        uint32_t expanded : 1 = 0;
     };
+    static constexpr uint32_t kMaxCount = (1u << 26) - 1;
+    // The most bytes of text the buffer holds (offsets are 32 bits), and the
+    // longest body read item by item; a longer one is kept as one item.
+    static constexpr size_t kMaxTextBytes = UINT32_MAX;
+    static constexpr size_t kMaxBodyBytes = size_t{1} << 30;
 
+    void Reserve(std::string_view itemText);
     // The node of an item text and its descendants, not yet attached;
     // kNoItemNode when the text holds no item.
     ItemNodeId Build(std::string_view itemText, int depth);
@@ -175,8 +183,11 @@ private:
     void Erase(ItemNodeId node);
     void StoreText(Node& node, std::string_view text);
     // Copies the texts and child ids still used into new buffers once the
-    // old ones hold more dropped bytes than kept ones.
-    void Compact();
+    // old ones hold more dropped bytes than kept ones (or always).
+    void Compact(bool always = false);
+    // Whether `bytes` more fit the text buffer, after compacting it if need
+    // be.
+    bool TextRoomFor(size_t bytes);
 
     Node* Find(ItemNodeId node);
     const Node* Find(ItemNodeId node) const;

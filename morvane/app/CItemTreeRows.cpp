@@ -6,6 +6,7 @@ void CItemTreeRows::Rebuild(const CItemTree& tree)
 {
     // The room of the last rows is kept: the next tree is laid out in place.
     m_rows.clear();
+    m_rows.reserve(tree.NodeCount());
     if (!tree.IsEmpty())
         Add(tree, tree.Root());
 }
@@ -36,6 +37,5 @@ int CItemTreeRows::Depth(const CItemTree& tree, ItemNodeId node)
 
 bool CItemTreeRows::HasNextSibling(const CItemTree& tree, ItemNodeId node)
 {
-    const ItemNodeId parent = tree.Parent(node);
-    return parent != kNoItemNode && tree.Row(node) + 1 < tree.ChildCount(parent);
+    return tree.HasNextSibling(node);
 }

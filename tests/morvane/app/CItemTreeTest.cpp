@@ -338,8 +338,9 @@ TEST(CItemTree, ACaptionStartEndsOnAWholeCharacter)
                 EXPECT_EQ(head.whole, room >= caption.size());
                 EXPECT_EQ(head.text.size(), WholeCharactersEnd(caption, room));
                 EXPECT_EQ(caption.substr(0, head.text.size()), head.text);
-                if (!head.whole)
+                if (!head.whole) {
                     EXPECT_EQ(head.lastLineUtf8, IsUtf8(caption));
+                }
             }
         }
     }
