@@ -1,5 +1,7 @@
 #include "morvane/app/CItemValueFields.h"
 
+#include <utility>
+
 #include "common/ListJoin.h"
 #include "common/wrapper/CommonWrapper.h"
 #include "morvane/app/CaptionCut.h"
@@ -82,6 +84,8 @@ void CItemValueFields::Open()
     m_settledText.clear();
     m_typedText = kTypeRows[0];
     m_lastMove.reset();
+    m_edits = 0;
+    m_asciiEditable = true;
 
     std::vector<std::string> elements;
     ListSplit(m_itemText, elements);  // a malformed text is shown as no text
@@ -100,6 +104,7 @@ void CItemValueFields::Open()
     if (compared == "A") {
         if (elements.size() > 1)
             m_asciiText = elements[1];
+        m_asciiEditable = m_asciiText.size() <= kMaxAsciiEdit;
         return;
     }
     m_values.assign(elements.begin() + 1, elements.end());
@@ -132,55 +137,68 @@ void CItemValueFields::TypeTyped(std::string text)
     m_typedText = std::move(text);
 }
 
-CItemValueFields::Data CItemValueFields::Current() const
+void CItemValueFields::SetAsciiText(std::string text)
 {
-    return Data{m_asciiText, m_values, m_stored, m_valueRow};
+    if (text == m_asciiText)
+        return;
+    m_asciiText = std::move(text);
+    m_asciiEditable = true;  // typed into the edit, which holds it
+    Edited();
 }
 
 void CItemValueFields::MoveData(bool toAscii)
 {
-    if (m_lastMove) {
-        const Data& after = m_lastMove->second;
-        if (after.ascii == m_asciiText && after.values == m_values) {
-            // Back again with nothing edited: the data as it was.
-            Data& before = m_lastMove->first;
-            m_asciiText = std::move(before.ascii);
-            m_values = std::move(before.values);
-            m_stored = std::move(before.stored);
-            m_valueRow = before.valueRow;
-            m_lastMove.reset();
-            return;
+    if (m_lastMove && m_lastMove->edits == m_edits) {
+        // Back again with nothing edited: the data as it was.
+        if (std::optional<Data>& before = m_lastMove->before) {
+            m_asciiText = std::move(before->ascii);
+            m_asciiEditable = before->asciiEditable;
+            m_values = std::move(before->values);
+            m_stored = std::move(before->stored);
+            m_valueRow = before->valueRow;
         }
+        m_lastMove.reset();
+        return;
     }
-    Data before = Current();
-    MoveDataOver(toAscii);
-    m_lastMove.emplace(std::move(before), Current());
+    Data before;
+    const bool moved = MoveDataOver(toAscii, &before);
+    m_lastMove = LastMove{moved ? std::optional<Data>(std::move(before)) : std::nullopt, m_edits};
 }
 
-void CItemValueFields::MoveDataOver(bool toAscii)
+bool CItemValueFields::MoveDataOver(bool toAscii, Data* before)
 {
     if (toAscii) {
         size_t joined = m_asciiText.size();
         for (const std::string& value : m_values)
             joined += value.size() + 1;
-        if (m_values.empty() || joined > kMaxAsciiEdit)
-            return;
+        if (m_values.empty() || joined > kMaxJoinedValues)
+            return false;
         std::string text = m_asciiText;
-        for (const std::string& value : m_values)
-            text += (text.empty() ? "" : " ") + value;
-        m_asciiText = std::move(text);
-        m_values.clear();
-        m_stored.clear();
-        m_valueRow = kNoRow;
-        return;
+        for (const std::string& value : m_values) {
+            if (!text.empty())
+                text += ' ';
+            text += value;
+        }
+        before->asciiEditable = std::exchange(m_asciiEditable, true);
+        before->ascii = std::exchange(m_asciiText, std::move(text));
+        before->values = std::exchange(m_values, {});
+        before->stored = std::exchange(m_stored, {});
+        before->valueRow = std::exchange(m_valueRow, kNoRow);
+        return true;
     }
     if (!IsAsciiEditable())
-        return;  // stays, for OK under "A"
-    for (std::string& word : Words(m_asciiText)) {
+        return false;  // stays, for OK under "A"
+    std::vector<std::string> words = Words(m_asciiText);
+    before->values = m_values;
+    before->stored = m_stored;
+    before->valueRow = m_valueRow;
+    before->asciiEditable = m_asciiEditable;
+    before->ascii = std::exchange(m_asciiText, {});
+    for (std::string& word : words) {
         m_values.push_back(std::move(word));
         m_stored.push_back(false);
     }
-    m_asciiText.clear();
+    return true;
 }
 
 CaptionHead CItemValueFields::AsciiStart() const
@@ -206,6 +224,7 @@ std::string CItemValueFields::AddValue()
     m_values.push_back(m_valueText);
     m_stored.push_back(false);
     m_settledText = m_valueText;
+    Edited();
     return {};
 }
 
@@ -219,6 +238,7 @@ std::string CItemValueFields::ReplaceValue()
     m_values[static_cast<size_t>(m_valueRow)] = m_valueText;
     m_stored[static_cast<size_t>(m_valueRow)] = false;
     m_settledText = m_valueText;
+    Edited();
     return {};
 }
 
@@ -229,6 +249,7 @@ void CItemValueFields::DeleteValue()
     m_values.erase(m_values.begin() + m_valueRow);
     m_stored.erase(m_stored.begin() + m_valueRow);
     m_valueRow = m_valueRow - 1;  // kNoRow after the first row
+    Edited();
 }
 
 void CItemValueFields::ChooseValue(int row)

@@ -37,8 +37,9 @@
 // long to edit.
 //
 // Nothing is ever cut: an ASCII text of any length is written back as it
-// came. One longer than kMaxAsciiEdit bytes (laying it out in an edit line
-// takes seconds) is shown in part, read-only, and kept as it is.
+// came. A stored one longer than kMaxAsciiEdit bytes (laying out a text of
+// megabytes in an edit line takes seconds) is shown in part, read-only, and
+// kept as it is; it is not split into values either.
 //
 // Window thread only.
 class CItemValueFields
@@ -48,9 +49,14 @@ public:
     static constexpr std::array<std::string_view, 13> kTypeRows = {
         "A", "BOOL", "B", "I1", "I2", "I4", "I8", "U1", "U2", "U4", "U8", "F4", "F8"};
     static constexpr int kNoRow = -1;
-    // The longest ASCII text, in bytes, the ASCII edit shows for editing;
-    // also the most bytes of values a change to "A" joins into it.
-    static constexpr size_t kMaxAsciiEdit = 1000000;
+    // The longest stored ASCII text, in bytes, the ASCII edit shows for
+    // editing: an edit line lays out its whole text at every change, some
+    // tens of milliseconds for this much. A text the user typed or pasted
+    // stays editable whatever its length.
+    static constexpr size_t kMaxAsciiEdit = 65536;
+    // The most bytes of values a change to "A" joins into the ASCII text,
+    // so that choosing a type stays quick.
+    static constexpr size_t kMaxJoinedValues = 32767;
     // The most values the value list holds: the item editor refuses to open
     // the dialog on an item of more (CItemEditor::ModifyRefusal).
     static constexpr size_t kMaxValues = 1000000;
@@ -77,11 +83,11 @@ public:
     const std::vector<std::string>& Values() const { return m_values; }
     int SelectedValue() const { return m_valueRow; }
 
-    void SetAsciiText(std::string text) { m_asciiText = std::move(text); }
+    void SetAsciiText(std::string text);
     // Whether the ASCII text is one the ASCII edit shows for editing. A
     // longer one is shown as AsciiStart and AsciiTooLongMark, read-only, and
     // the window never takes the edit's text for it.
-    bool IsAsciiEditable() const { return m_asciiText.size() <= kMaxAsciiEdit; }
+    bool IsAsciiEditable() const { return m_asciiEditable; }
     CaptionHead AsciiStart() const;
     std::string AsciiTooLongMark() const;
     void SetValueText(std::string text) { m_valueText = std::move(text); }
@@ -130,23 +136,25 @@ private:
     // ASCII text, or the ASCII text's words become values; or, right after
     // the change the other way and nothing edited, the data as it was.
     void MoveData(bool toAscii);
-    void MoveDataOver(bool toAscii);
-
-    // The data as it stood before the last change of mode, and as that
-    // change left it.
+    // The move itself; false when the data stays where it is (the other
+    // mode cannot hold it). The data as it was is moved into `before`.
     struct Data
     {
         std::string ascii;
         std::vector<std::string> values;
         std::vector<bool> stored;
         int valueRow = kNoRow;
+        bool asciiEditable = true;
     };
-    Data Current() const;
+    bool MoveDataOver(bool toAscii, Data* before);
+    // Every change of the data counts (not a choice of a row or a type).
+    void Edited() { ++m_edits; }
 
     std::string m_itemText;
     int m_typeRow = 0;
     bool m_asciiMode = true;
     std::string m_asciiText;
+    bool m_asciiEditable = true;  // the ASCII edit holds the whole text
     std::string m_valueText;
     std::vector<std::string> m_values;
     std::vector<bool> m_stored;  // per value: one the dialog opened on
@@ -154,5 +162,13 @@ private:
     int m_openedRow = 0;          // the type row the dialog opened on
     std::string m_settledText;    // the value text as last added, put or chosen
     std::string m_typedText;      // the combo's text: the row's or the one typed
-    std::optional<std::pair<Data, Data>> m_lastMove;  // before and after
+    // The data as it stood before the last change of mode (none when that
+    // change moved nothing), and the count of edits when it was made.
+    struct LastMove
+    {
+        std::optional<Data> before;
+        size_t edits = 0;
+    };
+    std::optional<LastMove> m_lastMove;
+    size_t m_edits = 0;
 };

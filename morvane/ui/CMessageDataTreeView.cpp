@@ -240,8 +240,9 @@ QString CMessageDataTreeView::CaptionFor(ItemNodeId node, int depth) const
     QString shown = caption;
     if (!head.whole || !(width ? *width <= room : caption.size() * metrics.maxWidth() <= room)) {
         const size_t count = Tree().ValueCount(node);
-        const qreal textRoom =
-            room - metrics.horizontalAdvance(DisplayText(" " + CutCaptionEnd(count)));
+        std::string end(1, ' ');
+        end += CutCaptionEnd(count);
+        const qreal textRoom = room - metrics.horizontalAdvance(DisplayText(end));
         // Characters that fit: measured where the text is one TextWidths
         // measures, else as wide as the widest character.
         qsizetype fits =

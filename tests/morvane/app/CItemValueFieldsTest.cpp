@@ -182,7 +182,7 @@ TEST(CItemValueFields, ValuesTooManyForTheAsciiEditStayAndOkUnderARefuses)
 {
     std::string itemText = "U4";
     Values values;
-    for (int i = 0; itemText.size() <= CItemValueFields::kMaxAsciiEdit + 8; ++i) {
+    for (int i = 0; itemText.size() <= CItemValueFields::kMaxJoinedValues + 8; ++i) {
         values.push_back(std::to_string(1000000 + i));
         itemText += " " + values.back();
     }
@@ -399,10 +399,19 @@ TEST(CItemValueFields, AnAsciiTextTooLongToEditStaysWhereItIs)
 
     fields.SelectType(9);  // U4
     EXPECT_TRUE(fields.Values().empty());
-    EXPECT_EQ(fields.Ok(), "A类型值有 " + std::to_string(text.size()) +
-                               " 字节，超过能转成数据列表的 1000000 字节：请选回 A");
+    EXPECT_EQ(fields.Ok(), "A类型值有 " + std::to_string(text.size()) + " 字节，超过能转成数据列表的 " +
+                               std::to_string(CItemValueFields::kMaxAsciiEdit) + " 字节：请选回 A");
     EXPECT_TRUE(fields.GetValue() == itemText);
     fields.SelectType(0);
     EXPECT_EQ(fields.Ok(), "");
     EXPECT_TRUE(fields.GetValue() == itemText);
+
+    // A text as long typed into the edit is the user's: it stays editable,
+    // and its words become values.
+    CItemValueFields typed = OpenOn("");
+    typed.SetAsciiText(text);
+    EXPECT_TRUE(typed.IsAsciiEditable());
+    typed.SelectType(9);
+    EXPECT_EQ(typed.Values().size(), text.size() / 5);
+    EXPECT_EQ(typed.AsciiText(), "");
 }

@@ -650,6 +650,10 @@ TEST(SmlAddDataDlg, APastedTextIsTakenWhole)
         ascii->setFocus();
         QTest::keySequence(ascii, QKeySequence::Paste);
         EXPECT_EQ(ascii->text().size(), text.size());
+        // A click elsewhere keeps it as typed, editable.
+        ChooseType(&dialog, "A");
+        EXPECT_FALSE(ascii->isReadOnly());
+        EXPECT_EQ(ascii->text(), text);
         Find<QPushButton>(&dialog, "ok")->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         // A new text is UTF-8, whatever it was copied from.
