@@ -121,10 +121,11 @@ std::optional<CContextMenu> CSxFyTreeCommands::OnRClick(CTreeNodeRef node)
 
 void CSxFyTreeCommands::ShowMessage(const std::string& sxfy, const std::string& name)
 {
-    m_doc.m_curSml = SML_DATA{};
-    FindSml(sxfy, name, &m_doc.m_curSml);
-    const std::string text = m_doc.m_curSml.smlText;
-    m_doc.UpdateAllViews(nullptr, HINT_SHOW_SML, text.c_str());
+    // One copy of a body of megabytes, the current message's own; the views
+    // read it during the hint and do not change the current message.
+    if (!FindSml(sxfy, name, &m_doc.m_curSml))
+        m_doc.m_curSml = SML_DATA{};
+    m_doc.UpdateAllViews(nullptr, HINT_SHOW_SML, m_doc.m_curSml.smlText.c_str());
 }
 
 std::list<SML_DATA> CSxFyTreeCommands::FindSmlList(const std::string& sxfy) const
@@ -135,7 +136,11 @@ std::list<SML_DATA> CSxFyTreeCommands::FindSmlList(const std::string& sxfy) cons
 bool CSxFyTreeCommands::FindSml(const std::string& sxfy, const std::string& name,
                                 SML_DATA* message) const
 {
-    for (const SML_DATA& stored : FindSmlList(sxfy)) {
+    // A look into the group, not a copy of it: its bodies may be megabytes.
+    const SxFy_DATA* group = m_doc.FindGroup(sxfy);
+    if (group == nullptr)
+        return false;
+    for (const SML_DATA& stored : group->smlList) {
         if (stored.name == name) {
             *message = stored;
             return true;

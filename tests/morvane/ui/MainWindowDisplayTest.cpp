@@ -232,7 +232,7 @@ TEST_F(MainWindowDisplay, PeerIsAnsweredAutomatically)
     tree->scrollToItem(found.first());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       tree->visualItemRect(found.first()).center());
-    EXPECT_EQ(m_frame->ItemView()->topLevelItemCount(), 1);
+    EXPECT_FALSE(m_frame->ItemView()->Tree().IsEmpty());
 
     QTest::qWait(200);
     EXPECT_TRUE(SaveScreenshot(m_frame, kArtifacts, QStringLiteral("morvane-main")));
@@ -424,8 +424,8 @@ TEST_F(MainWindowDisplay, ARefusedTimerAndATypedTypePictures)
         RightClick(items, QPoint(5, 5));
         EXPECT_EQ(watch.Seen(), 2);
     }
-    ASSERT_EQ(items->topLevelItemCount(), 1);
-    EXPECT_EQ(items->topLevelItem(0)->text(0), QStringLiteral("U4 5"));
+    ASSERT_EQ(items->RowCount(), 1);
+    EXPECT_EQ(items->ShownText(items->Tree().Root()), QStringLiteral("U4 5"));
 }
 
 // A library file cut in the middle of a block, with a begin line of six
@@ -566,12 +566,11 @@ TEST_F(MainWindowDisplay, FirstPixelRowsKeysAndARefusedValue)
     // The item editor: the first pixel row of the second value.
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       tree->visualItemRect(group->child(0)).center());
-    ASSERT_EQ(items->topLevelItemCount(), 1);
-    QTreeWidgetItem* root = items->topLevelItem(0);
-    ASSERT_EQ(root->childCount(), 3);
+    const ItemNodeId root = items->Tree().Root();
+    ASSERT_EQ(items->Tree().ChildCount(root), 3u);
     {
         ModalWatch menu(shootScreen("morvane-first-row-item-editor", choose(ID_DATA_DELETE)));
-        RightClick(items, RowsOf(items, root->child(1)).front());
+        RightClick(items, RowsOf(items, items->NodeRect(items->Tree().Child(root, 1))).front());
         EXPECT_EQ(menu.Seen(), 1);
     }
     EXPECT_EQ(body(), "L {U4 1001} {U4 1003}");
@@ -606,7 +605,7 @@ TEST_F(MainWindowDisplay, FirstPixelRowsKeysAndARefusedValue)
             value->setText(QStringLiteral("7"));
             QTest::keyClick(value, Qt::Key_Return);
         });
-        RightClick(items, RowsOf(items, items->topLevelItem(0)).front());
+        RightClick(items, RowsOf(items, items->NodeRect(items->Tree().Root())).front());
         EXPECT_EQ(watch.Seen(), 2);
     }
     EXPECT_EQ(refusal, QString::fromUtf8("“256”不是 U1 能存放的值：U1 取 0 到 255 的十进制整数"));

@@ -89,16 +89,18 @@ TEST_F(SxFyTreeViewTest, ClickOnAMessageShowsItsItemsAndAGroupShowsNothing)
     ASSERT_NE(message, nullptr);
     if (group)
         QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, PointOf(group));
-    EXPECT_EQ(items->topLevelItemCount(), 0);
+    EXPECT_EQ(items->RowCount(), 0);
 
     QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, PointOf(message));
-    ASSERT_EQ(items->topLevelItemCount(), 1);
-    QTreeWidgetItem* root = items->topLevelItem(0);
-    EXPECT_EQ(root->text(0), QStringLiteral("L 2"));
-    ASSERT_EQ(root->childCount(), 2);
-    EXPECT_EQ(root->child(1)->text(0), QStringLiteral("L 2"));
-    EXPECT_EQ(root->child(1)->child(0)->text(0), QStringLiteral("A \"SIM-EQ\""));
-    EXPECT_TRUE(root->isExpanded());
+    const CItemTree& tree = items->Tree();
+    const ItemNodeId root = tree.Root();
+    ASSERT_NE(root, kNoItemNode);
+    EXPECT_EQ(items->ShownText(root), QStringLiteral("L 2"));
+    ASSERT_EQ(tree.ChildCount(root), 2u);
+    EXPECT_EQ(items->ShownText(tree.Child(root, 1)), QStringLiteral("L 2"));
+    EXPECT_EQ(items->ShownText(tree.Child(tree.Child(root, 1), 0)), QStringLiteral("A \"SIM-EQ\""));
+    EXPECT_TRUE(items->IsNodeExpanded(root));
+    EXPECT_EQ(items->RowCount(), 5);
     EXPECT_EQ(m_app.Document()->m_curSml.name, "Establish Communications Ack");
 }
 
