@@ -629,8 +629,8 @@ bool ShapeBench::SelectInLibrary()
         const long before = pass == 0 ? KeptBytes() : 0;
         if (!Time(&m_select, &items, [&] { click(large); }, kCheckLimit))
             return false;
-        if (items.topLevelItemCount() != 1 ||
-            !items.topLevelItem(0)->text(0).startsWith(m_message.rootCaption))
+        if (items.Tree().IsEmpty() ||
+            !items.ShownText(items.Tree().Root()).startsWith(m_message.rootCaption))
             return Fail("the item editor does not show the large message");
         if (pass == 0) {
             Step("measuring the memory", kCheckLimit);
