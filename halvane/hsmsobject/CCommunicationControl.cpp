@@ -109,7 +109,7 @@ void CCommunicationControl::Initialise()
     m_param.SetPendingCheck([this](uint32_t systemBytes) {
         return m_transactions.IsPending(systemBytes);
     });
-    m_transactions.NewConnection(m_nConnection.load(), CTransactionTable::Link::Unknown);
+    m_transactions.NewConnection(m_gate.Current(), CTransactionTable::Link::Unknown);
 }
 
 CCommunicationControl::~CCommunicationControl()
@@ -202,14 +202,14 @@ void CCommunicationControl::Release()
 
 void CCommunicationControl::EndTransactions()
 {
-    m_transactions.NewConnection(m_nConnection.fetch_add(1) + 1, CTransactionTable::Link::Down);
+    m_transactions.NewConnection(m_gate.End(), CTransactionTable::Link::Down);
 }
 
 // ---------------------------------------------------------------- send path
 
 int CCommunicationControl::SendHsmsMessage(const HSMS_HEADER& header, const CMyString& body)
 {
-    return SendFrame(&header, body.GetData(), body.GetLength());
+    return SendFrame(&header, body.GetData(), body.GetLength(), m_gate.Current());
 }
 
 int CCommunicationControl::SendPlain(const HSMS_HEADER& header, const CMyString& body)
@@ -219,11 +219,9 @@ int CCommunicationControl::SendPlain(const HSMS_HEADER& header, const CMyString&
 
 int CCommunicationControl::SendReplyFrame(const HSMS_HEADER& header, const CMyString& body)
 {
-    const uint64_t connection = m_deliveredPrimaries.Take(header.GetSystemBytes());
-    const CCommObject::Gate gate{&m_connectionTurn,
-                                 [&] { return connection == 0 || connection == m_nConnection.load(); },
-                                 COMM_ERR_SEND};
-    return SendFrame(&header, body.GetData(), body.GetLength(), -1, &gate);
+    const uint64_t answered = m_deliveredPrimaries.Take(header.GetSystemBytes());
+    const uint64_t connection = answered != 0 ? answered : m_gate.Current();
+    return SendFrame(&header, body.GetData(), body.GetLength(), connection);
 }
 
 int CCommunicationControl::CheckBody(const void* data, int length)
@@ -234,7 +232,7 @@ int CCommunicationControl::CheckBody(const void* data, int length)
 }
 
 int CCommunicationControl::SendFrame(const HSMS_HEADER* header, const void* data, int length,
-                                     int totalMs, const CCommObject::Gate* gate)
+                                     uint64_t connection, int totalMs)
 {
     if (header == nullptr || length < 0)
         return HSMS_ERR_NULL_PARAM;
@@ -248,15 +246,20 @@ int CCommunicationControl::SendFrame(const HSMS_HEADER* header, const void* data
         std::memcpy(block + kHeaderLength, data, static_cast<size_t>(length));
     else if (length > 0)
         std::memset(block + kHeaderLength, 0, static_cast<size_t>(length));
-    const int result = SendRaw(block, length + kHeaderLength, totalMs, gate);
+    const int result = SendRaw(block, length + kHeaderLength, connection, totalMs);
     common_free(block);
     return result;
 }
 
-int CCommunicationControl::SendRaw(const void* frame, int length, int totalMs,
-                                   const CCommObject::Gate* gate)
+int CCommunicationControl::SendRaw(const void* frame, int length, uint64_t connection,
+                                   int totalMs)
 {
-    const int result = m_commObject.Send(frame, length, m_param.m_nT8.load(), totalMs, gate);
+    int result = COMM_ERR_SEND;  // its connection has ended: written nowhere
+    {
+        const CConnectionGate::Ticket onItsConnection(m_gate, connection);
+        if (onItsConnection)
+            result = m_commObject.Send(frame, length, m_param.m_nT8.load(), totalMs);
+    }
     // The send may have ended the connection: a reader paused at the
     // high-water mark must go on to see the end.
     if (result != 0)
@@ -271,10 +274,12 @@ int CCommunicationControl::SendRaw(const void* frame, int length, int totalMs,
 int CCommunicationControl::SendWithTimer(const HSMS_HEADER& header, const CMyString& body)
 {
     const uint32_t systemBytes = header.GetSystemBytes();
-    const uint64_t token = m_transactions.OpenAsync(systemBytes, header.sType, m_param.m_nT3);
-    const int result = SendHsmsMessage(header, body);
+    const CTransactionTable::Async opened =
+        m_transactions.OpenAsync(systemBytes, header.sType, m_param.m_nT3);
+    const int result =
+        SendFrame(&header, body.GetData(), body.GetLength(), opened.connection);
     if (result != 0)
-        m_transactions.Abort(systemBytes, token);
+        m_transactions.Abort(systemBytes, opened.token);
     return result;
 }
 
@@ -298,8 +303,8 @@ int CCommunicationControl::Transact(const HSMS_HEADER& header, const CMyString& 
                                  &sync))
         return COMM_ERR_SEND;  // no session connected: nothing to send on
 
-    const int sent =
-        SendFrame(&header, body.GetData(), body.GetLength(), RemainingMs(start, limitMs));
+    const int sent = SendFrame(&header, body.GetData(), body.GetLength(), sync.connection,
+                               RemainingMs(start, limitMs));
     if (sent == 0) {
         CDispatcher::ReplyWait readerGoesOn(m_dispatcher);
         SpinWait([&] { return replyEvent.IsSet(); }, kHandOverSpin);
@@ -361,7 +366,7 @@ void CCommunicationControl::OnReceive(const void* header, const void* body, int 
     m_param.m_nIdleTime.store(0);
     HSMS_HEADER received;
     std::memcpy(&received, header, kHeaderLength);
-    const uint64_t connection = m_nConnection.load();
+    const uint64_t connection = m_gate.Current();
 
     std::unique_ptr<CMyString> frame = MakeFrame(received, body, length);
     if (IsReply(received)) {
@@ -384,12 +389,8 @@ void CCommunicationControl::OnReceive(const void* header, const void* body, int 
 void CCommunicationControl::OnCommState(const char* eventName, const void* text,
                                         const char* stateName)
 {
-    uint64_t connection = 0;
-    {
-        std::unique_lock<std::shared_mutex> turn(m_connectionTurn);
-        connection = m_nConnection.fetch_add(1) + 1;
-    }
     const bool connected = stateName != nullptr && std::strcmp(stateName, "state_Connect") == 0;
+    const uint64_t connection = m_gate.Begin();
     m_transactions.NewConnection(
         connection, connected ? CTransactionTable::Link::Up : CTransactionTable::Link::Down);
     OnState(eventName, static_cast<const char*>(text), stateName);

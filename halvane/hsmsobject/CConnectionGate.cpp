@@ -1,0 +1,46 @@
+#include "halvane/hsmsobject/CConnectionGate.h"
+
+uint64_t CConnectionGate::Begin()
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    const uint64_t connection = m_nConnection.fetch_add(1) + 1;
+    // Sends that passed before are on the transport's current socket: it
+    // must not be closed, nor the next one attached, under them.
+    m_left.wait(guard, [this] { return m_nInside == 0; });
+    return connection;
+}
+
+uint64_t CConnectionGate::End()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_nConnection.fetch_add(1) + 1;
+}
+
+bool CConnectionGate::Pass(uint64_t connection)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (connection != m_nConnection.load())
+        return false;
+    ++m_nInside;
+    return true;
+}
+
+void CConnectionGate::Leave()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        --m_nInside;
+    }
+    m_left.notify_all();
+}
+
+CConnectionGate::Ticket::Ticket(CConnectionGate& gate, uint64_t connection)
+    : m_gate(gate), m_bPassed(gate.Pass(connection))
+{
+}
+
+CConnectionGate::Ticket::~Ticket()
+{
+    if (m_bPassed)
+        m_gate.Leave();
+}
