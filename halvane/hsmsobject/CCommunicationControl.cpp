@@ -219,9 +219,22 @@ int CCommunicationControl::SendPlain(const HSMS_HEADER& header, const CMyString&
 
 int CCommunicationControl::SendReplyFrame(const HSMS_HEADER& header, const CMyString& body)
 {
-    const uint64_t answered = m_deliveredPrimaries.Take(header.GetSystemBytes());
-    const uint64_t connection = answered != 0 ? answered : m_gate.Current();
-    return SendFrame(&header, body.GetData(), body.GetLength(), connection);
+    const DataHeaderFields fields = ParseDataHeader(header);
+    const CDeliveredPrimaries::Choice answers = m_deliveredPrimaries.Choose(
+        fields.systemBytes, static_cast<uint8_t>(fields.stream),
+        static_cast<uint8_t>(fields.function));
+    if (answers.refused)
+        return COMM_ERR_SEND;
+    const uint64_t connection = answers.connection != 0 ? answers.connection : m_gate.Current();
+    const int result = SendFrame(&header, body.GetData(), body.GetLength(), connection);
+    using Outcome = CDeliveredPrimaries::Outcome;
+    Outcome outcome = Outcome::Sent;
+    if (result == COMM_ERR_SEND || (result != 0 && connection != m_gate.Current()))
+        outcome = Outcome::Refused;
+    else if (result != 0)
+        outcome = Outcome::Failed;
+    m_deliveredPrimaries.Finish(answers.id, outcome);
+    return result;
 }
 
 int CCommunicationControl::CheckBody(const void* data, int length)
@@ -401,24 +414,27 @@ void CCommunicationControl::OnCommState(const char* eventName, const void* text,
 // Every queued frame is dispatched, also after its connection has ended:
 // OnArrival took it while that connection was selected, and the user hears
 // that connection's end behind it. Only Release drops what is still queued.
+// A data message is remembered before the user gets it, and the callback
+// knows which message it answers for (a reply made inside it answers that
+// one).
 void CCommunicationControl::DispatchQueued(const CMyString& frame, uint64_t connection)
 {
     m_nDispatchedConnection.store(connection);
-    if (frame.GetLength() >= kHeaderLength) {
-        HSMS_HEADER header;
-        std::memcpy(&header, frame.GetData(), kHeaderLength);
-        NoteDeliveredPrimary(header, connection);
-    }
-    DispatchFrame(frame);
-}
-
-void CCommunicationControl::NoteDeliveredPrimary(const HSMS_HEADER& header, uint64_t connection)
-{
-    if (header.sType != STYPE_DATA)
+    if (frame.GetLength() < kHeaderLength)
         return;
+    HSMS_HEADER header;
+    std::memcpy(&header, frame.GetData(), kHeaderLength);
+    if (header.sType != STYPE_DATA) {
+        DispatchFrame(frame);
+        return;
+    }
     const DataHeaderFields fields = ParseDataHeader(header);
-    if (fields.wbit && fields.function % 2 == 1)
-        m_deliveredPrimaries.Delivered(fields.systemBytes, connection);
+    const uint64_t id = m_deliveredPrimaries.Delivered(
+        fields.systemBytes, static_cast<uint8_t>(fields.stream),
+        static_cast<uint8_t>(fields.function), fields.wbit, connection);
+    const CDeliveredPrimaries::CallbackScope inCallback(m_deliveredPrimaries, id,
+                                                        fields.systemBytes, connection);
+    DispatchFrame(frame);
 }
 
 void CCommunicationControl::DispatchFrame(const CMyString& frame)

@@ -83,7 +83,8 @@ public:
     int SendHsmsMessage(const HSMS_HEADER& header, const CMyString& body);
     int SendPlain(const HSMS_HEADER& header, const CMyString& body);
     // A reply to a received data message: refused with 27012, and sent
-    // nowhere, when that message came on a connection that has ended.
+    // nowhere, when that message came on a connection that has ended (see
+    // CDeliveredPrimaries for which message a reply answers).
     int SendReplyFrame(const HSMS_HEADER& header, const CMyString& body);
     // One frame on the given connection; totalMs bounds the whole send
     // (negative: only T8 does).
@@ -152,7 +153,6 @@ private:
     int RegisterCommCallbacks();
     void EndTransactions();
     void DispatchQueued(const CMyString& frame, uint64_t connection);
-    void NoteDeliveredPrimary(const HSMS_HEADER& header, uint64_t connection);
     void DispatchFrame(const CMyString& frame);
 
     std::atomic<uint64_t> m_nDispatchedConnection{0};
