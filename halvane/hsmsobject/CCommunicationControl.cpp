@@ -267,11 +267,13 @@ int CCommunicationControl::SendFrame(const HSMS_HEADER* header, const void* data
 int CCommunicationControl::SendRaw(const void* frame, int length, uint64_t connection,
                                    int totalMs)
 {
-    int result = COMM_ERR_SEND;  // its connection has ended: written nowhere
+    int result = 0;
     {
         const CConnectionGate::Ticket onItsConnection(m_gate, connection);
         if (onItsConnection)
             result = m_commObject.Send(frame, length, m_param.m_nT8.load(), totalMs);
+        else  // written nowhere
+            result = onItsConnection.Released() ? HSMS_ERR_NO_COMM : COMM_ERR_SEND;
     }
     // The send may have ended the connection: a reader paused at the
     // high-water mark must go on to see the end.

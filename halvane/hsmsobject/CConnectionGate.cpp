@@ -13,16 +13,19 @@ uint64_t CConnectionGate::Begin()
 uint64_t CConnectionGate::End()
 {
     std::lock_guard<std::mutex> guard(m_lock);
+    m_bEnded = true;
     return m_nConnection.fetch_add(1) + 1;
 }
 
-bool CConnectionGate::Pass(uint64_t connection)
+CConnectionGate::Ticket::Result CConnectionGate::Pass(uint64_t connection)
 {
     std::lock_guard<std::mutex> guard(m_lock);
+    if (m_bEnded)
+        return Ticket::Result::Released;
     if (connection != m_nConnection.load())
-        return false;
+        return Ticket::Result::ConnectionEnded;
     ++m_nInside;
-    return true;
+    return Ticket::Result::Passed;
 }
 
 void CConnectionGate::Leave()
@@ -35,12 +38,12 @@ void CConnectionGate::Leave()
 }
 
 CConnectionGate::Ticket::Ticket(CConnectionGate& gate, uint64_t connection)
-    : m_gate(gate), m_bPassed(gate.Pass(connection))
+    : m_gate(gate), m_result(gate.Pass(connection))
 {
 }
 
 CConnectionGate::Ticket::~Ticket()
 {
-    if (m_bPassed)
+    if (m_result == Result::Passed)
         m_gate.Leave();
 }

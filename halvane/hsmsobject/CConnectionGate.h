@@ -20,7 +20,8 @@
 //
 // Threads: senders pass (through Ticket) on any thread; the transport's
 // state threads call Begin; the releasing thread calls End. m_lock guards
-// m_nInside; m_nConnection changes only under it and is read without it.
+// m_nInside and m_bEnded; m_nConnection changes only under it and is read
+// without it.
 class CConnectionGate {
 public:
     CConnectionGate() = default;
@@ -31,8 +32,8 @@ public:
     // A transport state: counts a new connection, then returns once no send
     // of an earlier one is being written.
     uint64_t Begin();
-    // Release: a new connection, without waiting for the sends being
-    // written (closing the transport wakes them).
+    // Release: a last connection, without waiting for the sends being
+    // written (closing the transport wakes them); no send passes any more.
     uint64_t End();
 
     // A send's right to write on its connection, held while it writes.
@@ -42,20 +43,26 @@ public:
         ~Ticket();
         Ticket(const Ticket&) = delete;
         Ticket& operator=(const Ticket&) = delete;
-        // False: the connection has ended; write nothing.
-        explicit operator bool() const { return m_bPassed; }
+        // False: write nothing, the connection has ended or the engine is
+        // being released.
+        explicit operator bool() const { return m_result == Result::Passed; }
+        bool Released() const { return m_result == Result::Released; }
 
     private:
+        friend class CConnectionGate;
+        enum class Result { Passed, ConnectionEnded, Released };
+
         CConnectionGate& m_gate;
-        bool m_bPassed;
+        Result m_result;
     };
 
 private:
-    bool Pass(uint64_t connection);
+    Ticket::Result Pass(uint64_t connection);
     void Leave();
 
     std::mutex m_lock;
     std::condition_variable m_left;
     std::atomic<uint64_t> m_nConnection{1};
     int m_nInside = 0;
+    bool m_bEnded = false;
 };
