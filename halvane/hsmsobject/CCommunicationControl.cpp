@@ -109,7 +109,7 @@ void CCommunicationControl::Initialise()
     m_param.SetPendingCheck([this](uint32_t systemBytes) {
         return m_transactions.IsPending(systemBytes);
     });
-    m_transactions.NewConnection(m_gate.Current(), CTransactionTable::Link::Unknown);
+    m_transactions.NewConnection(m_connectionGate.Current(), CTransactionTable::Link::Unknown);
 }
 
 CCommunicationControl::~CCommunicationControl()
@@ -202,14 +202,14 @@ void CCommunicationControl::Release()
 
 void CCommunicationControl::EndTransactions()
 {
-    m_transactions.NewConnection(m_gate.End(), CTransactionTable::Link::Down);
+    m_transactions.NewConnection(m_connectionGate.End(), CTransactionTable::Link::Down);
 }
 
 // ---------------------------------------------------------------- send path
 
 int CCommunicationControl::SendHsmsMessage(const HSMS_HEADER& header, const CMyString& body)
 {
-    return SendFrame(&header, body.GetData(), body.GetLength(), m_gate.Current());
+    return SendFrame(&header, body.GetData(), body.GetLength(), m_connectionGate.Current());
 }
 
 int CCommunicationControl::SendPlain(const HSMS_HEADER& header, const CMyString& body)
@@ -225,11 +225,11 @@ int CCommunicationControl::SendReplyFrame(const HSMS_HEADER& header, const CMySt
         static_cast<uint8_t>(fields.function));
     if (answers.refused)
         return COMM_ERR_SEND;
-    const uint64_t connection = answers.connection != 0 ? answers.connection : m_gate.Current();
+    const uint64_t connection = answers.connection != 0 ? answers.connection : m_connectionGate.Current();
     const int result = SendFrame(&header, body.GetData(), body.GetLength(), connection);
     using Outcome = CDeliveredPrimaries::Outcome;
     Outcome outcome = Outcome::Sent;
-    if (result == COMM_ERR_SEND || (result != 0 && connection != m_gate.Current()))
+    if (result == COMM_ERR_SEND || (result != 0 && connection != m_connectionGate.Current()))
         outcome = Outcome::Refused;
     else if (result != 0)
         outcome = Outcome::Failed;
@@ -269,7 +269,7 @@ int CCommunicationControl::SendRaw(const void* frame, int length, uint64_t conne
 {
     int result = 0;
     {
-        const CConnectionGate::Ticket onItsConnection(m_gate, connection);
+        const CConnectionGate::Ticket onItsConnection(m_connectionGate, connection);
         if (onItsConnection)
             result = m_commObject.Send(frame, length, m_param.m_nT8.load(), totalMs);
         else  // written nowhere
@@ -381,7 +381,7 @@ void CCommunicationControl::OnReceive(const void* header, const void* body, int 
     m_param.m_nIdleTime.store(0);
     HSMS_HEADER received;
     std::memcpy(&received, header, kHeaderLength);
-    const uint64_t connection = m_gate.Current();
+    const uint64_t connection = m_connectionGate.Current();
 
     std::unique_ptr<CMyString> frame = MakeFrame(received, body, length);
     if (IsReply(received)) {
@@ -405,7 +405,7 @@ void CCommunicationControl::OnCommState(const char* eventName, const void* text,
                                         const char* stateName)
 {
     const bool connected = stateName != nullptr && std::strcmp(stateName, "state_Connect") == 0;
-    const uint64_t connection = m_gate.Begin();
+    const uint64_t connection = m_connectionGate.Begin();
     m_transactions.NewConnection(
         connection, connected ? CTransactionTable::Link::Up : CTransactionTable::Link::Down);
     OnState(eventName, static_cast<const char*>(text), stateName);

@@ -33,11 +33,11 @@
 // - the process timer's thread sets the timeout events of transactions;
 // - the session layer's linktest thread sends.
 // Locks: m_param.m_startLock for the run state at Start; the transport keeps
-// frames whole; the transaction table, the dispatcher, m_gate and
+// frames whole; the transaction table, the dispatcher, m_connectionGate and
 // m_deliveredPrimaries have their own. No lock of this class is held while
 // Dispatch, OnState or a user callback runs.
 //
-// Every send belongs to one connection (m_gate): a request to the one its
+// Every send belongs to one connection (m_connectionGate): a request to the one its
 // transaction was opened on, a reply to the one of the message it answers
 // (m_deliveredPrimaries), any other frame to the one current when it is
 // made. Its frame is written on that connection's socket or nowhere: when
@@ -127,7 +127,7 @@ protected:
     explicit CCommunicationControl(CCommunicationExport* transport);
 
     // Every transport state starts a new connection.
-    uint64_t CurrentConnection() const { return m_gate.Current(); }
+    uint64_t CurrentConnection() const { return m_connectionGate.Current(); }
     // The connection of the frame the dispatcher is handling now.
     uint64_t DispatchedConnection() const { return m_nDispatchedConnection.load(); }
 
@@ -137,7 +137,7 @@ private:
     // deadlines keyed by this object's serial in the process timer.
     CLoopTimerUser m_timerUser;
     // Before the transport, whose states count connections until it goes.
-    CConnectionGate m_gate;
+    CConnectionGate m_connectionGate;
 
 protected:
     CHsmsParam m_param;
