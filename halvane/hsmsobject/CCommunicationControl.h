@@ -37,12 +37,12 @@
 // m_deliveredPrimaries have their own. No lock of this class is held while
 // Dispatch, OnState or a user callback runs.
 //
-// Every send belongs to one connection (m_connectionGate): a request to the one its
-// transaction was opened on, a reply to the one of the message it answers
-// (m_deliveredPrimaries), any other frame to the one current when it is
-// made. Its frame is written on that connection's socket or nowhere: when
-// that connection has ended, the send fails with 27012 as a send without a
-// connection does.
+// Every send belongs to one connection (m_connectionGate): a request to the
+// one its transaction was opened on, a reply to the one of the message it
+// answers (m_deliveredPrimaries), any other frame to the one current when
+// it is made. Its frame is written on that connection's socket or nowhere:
+// when that connection has ended, the send fails with 27012 as a send
+// without a connection does (39013 once Release began).
 //
 // Frames queued under a connection that has ended are still dispatched: a
 // data message taken while the session was selected reaches the user, in
