@@ -74,13 +74,20 @@ TEST(AddSxFyDlg, RefusesBadNumbersThenAnEmptyNameAndStaysOpen)
         const char* refusal;
     };
     const Case cases[] = {
-        {"0", "1", "x", "请输入正确的SxFy"},
-        {"256", "1", "x", "请输入正确的SxFy"},
-        {"1", "256", "x", "请输入正确的SxFy"},
-        {"abc", "1", "x", "请输入正确的SxFy"},
+        {"0", "1", "x", "请输入正确的SxFy\nStream“0”超出范围：Stream 取 1 到 127"},
+        {"256", "1", "x",
+         "请输入正确的SxFy\nStream“256”超出范围：HSMS 消息头只有 7 位存放 Stream，Stream 取 1 到 127"},
+        {"1", "256", "x", "请输入正确的SxFy\nFunction“256”超出范围：Function 取 0 到 255"},
+        {"1", "-1", "x", "请输入正确的SxFy\nFunction“-1”超出范围：Function 取 0 到 255"},
+        {"abc", "1", "x", "请输入正确的SxFy\nStream“abc”不是整数：Stream 取 1 到 127"},
+        {" 7x", "1", "x", "请输入正确的SxFy\nStream“ 7x”不是整数：Stream 取 1 到 127"},
+        {"1e2", "1", "x", "请输入正确的SxFy\nStream“1e2”不是整数：Stream 取 1 到 127"},
+        {"2", "0x10", "x", "请输入正确的SxFy\nFunction“0x10”不是整数：Function 取 0 到 255"},
         {"1", "0", "", "请输入Name"},
-        {"200", "1", "x", "Stream“200”超出范围：HSMS 消息头只有 7 位存放 Stream，请输入 1 到 127"},
-        {"128", "1", "x", "Stream“128”超出范围：HSMS 消息头只有 7 位存放 Stream，请输入 1 到 127"},
+        {"200", "1", "x",
+         "请输入正确的SxFy\nStream“200”超出范围：HSMS 消息头只有 7 位存放 Stream，Stream 取 1 到 127"},
+        {"128", "1", "x",
+         "请输入正确的SxFy\nStream“128”超出范围：HSMS 消息头只有 7 位存放 Stream，Stream 取 1 到 127"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.stream) + "/" + c.function + "/" + c.name);
@@ -93,7 +100,7 @@ TEST(AddSxFyDlg, RefusesBadNumbersThenAnEmptyNameAndStaysOpen)
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
-    type(" 7x", "0", "Alarm");
+    type("007", "+0", "Alarm");
     EXPECT_TRUE(CaptureMessageBoxes([&] { Find<QPushButton>(&dialog, "ok")->click(); }).empty());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const SML_DATA result = dialog.GetResult();
