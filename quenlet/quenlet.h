@@ -47,8 +47,9 @@ extern "C" {
  * could never read its reply; nothing was sent), 39024 (the body is larger than one message can carry, 64 MiB),
  * 39025 (the connection ended before the reply came), 27012 (no session
  * connected, or the send failed: a frame that makes no progress for T8 ends
- * the connection; also a reply to a message of a connection that has
- * ended, which is sent nowhere). */
+ * the connection; also a send whose connection ended before its frame could
+ * be written, and a reply to a message of a connection that has ended: both
+ * are sent nowhere). */
 #define QL_ERR_NULL_HANDLE 80   /* null communication object, data object or info */
 #define QL_ERR_NO_ENGINE 100    /* no engine library; in a walk: a null argument */
 #define QL_ERR_BAD_HEADER 101   /* walk: an item header without length bytes */
@@ -190,7 +191,22 @@ QL_API int QL_SendSyncMessage(void* commObject, SECS_MSG_INFO* info, void* dataO
 /* Answers a received primary message: info's stream, function and
  * systemBytes (those of the primary) with the body of dataObject, always
  * with the W-bit clear. Returns 0, QL_ERR_NULL_HANDLE, QL_ERR_NO_ENGINE or
- * the engine's code. */
+ * the engine's code.
+ *
+ * A reply to a message of a connection that has ended returns 27012 and is
+ * sent nowhere, however often it is tried again. A peer that numbers its
+ * messages anew on each connection may send the same systemBytes again
+ * while an earlier message with them still waits for its answer; then the
+ * reply answers the message whose receive callback the calling thread runs
+ * (when it carries those systemBytes), else the oldest waiting message with
+ * those systemBytes whose stream it has and whose function it follows (or
+ * any, for function 0). A refused reply counts as its message's answer.
+ * The one case this cannot tell apart: a reply made outside the callbacks
+ * out of the order the messages came in, such as a second try after 27012
+ * while a later message with the same systemBytes waits, answers that later
+ * message. Answer inside the receive callback, or in the order of arrival,
+ * and try a refused reply again only while no later message with its
+ * systemBytes waits. */
 QL_API int QL_SendReplyMessage(void* commObject, SECS_MSG_INFO info, void* dataObject);
 
 /* ---- Data objects ------------------------------------------------------- */

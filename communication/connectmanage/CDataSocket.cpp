@@ -19,12 +19,25 @@ void CDataSocket::Attach(int fd)
     vAutoLock guard(&m_fdLock);
     CSocketFd previous(m_fd);
     m_fd = fd;
+    ++m_nSession;
 }
 
 int CDataSocket::Descriptor()
 {
     vAutoLock guard(&m_fdLock);
     return m_fd;
+}
+
+uint64_t CDataSocket::Session()
+{
+    vAutoLock guard(&m_fdLock);
+    return m_nSession;
+}
+
+int CDataSocket::DescriptorOf(uint64_t session)
+{
+    vAutoLock guard(&m_fdLock);
+    return session == m_nSession ? m_fd : -1;
 }
 
 ssize_t CDataSocket::Receive(void* buffer, size_t length)
@@ -45,6 +58,9 @@ int CDataSocket::SendFrame(const void* data, int len, platform::SendLimits limit
     if (len < 0 || (data == nullptr && len > 0))
         return COMM_ERR_SEND;
     const auto start = std::chrono::steady_clock::now();
+    // The session of this send: while it waits for its turn, that one may
+    // end and the next be attached.
+    const uint64_t session = Session();
     const uint32_t length = static_cast<uint32_t>(len);
     uint8_t prefix[4] = {static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
                          static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
@@ -61,7 +77,7 @@ int CDataSocket::SendFrame(const void* data, int len, platform::SendLimits limit
         limits.totalMs = std::max(0, limits.totalMs - static_cast<int>(waited.count()));
     }
     CSendTurn::Held turn(&m_sendTurn);
-    const int fd = Descriptor();  // cannot be closed while the turn is held
+    const int fd = DescriptorOf(session);  // cannot be closed while the turn is held
     if (fd < 0)
         return COMM_ERR_SEND;
     const platform::WriteResult result = platform::SendWhole(fd, parts, len > 0 ? 2 : 1, limits);
@@ -89,4 +105,5 @@ void CDataSocket::Close()
     vAutoLock guard(&m_fdLock);
     CSocketFd closing(m_fd);
     m_fd = -1;
+    ++m_nSession;
 }

@@ -2,12 +2,16 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include "communication/connectmanage/CSendTurn.h"
 #include "platform/WriteWhole.h"
 
 #include "runtime/vCritical.h"
 
-// The connected descriptor of one session and its one owner.
+// The connected descriptor of one session and its one owner. The object
+// serves one session after the other: a frame is written only on the socket
+// that was attached when its send began, never on a later one.
 //
 // Threads: the session's receive thread calls Receive and, at the session's
 // end, Close; any number of threads call SendFrame; the thread that stops
@@ -19,7 +23,8 @@
 // Locks: m_sendTurn is held for a whole frame (a length and its frame are
 // never split) and by Close; a sender with a total limit waits for it no
 // longer than that; m_fdLock guards m_fd and is held around every
-// shutdown and close. Order: m_sendTurn before m_fdLock.
+// shutdown and close, and m_nSession (which counts every Attach and Close).
+// Order: m_sendTurn before m_fdLock.
 class CDataSocket {
 public:
     CDataSocket() = default;
@@ -33,7 +38,9 @@ public:
     // error or with no socket.
     ssize_t Receive(void* buffer, size_t length);
     // Writes the 4-byte big-endian length and the len bytes whole.
-    // 0, or COMM_ERR_SEND (nothing or not all was written, or no socket).
+    // 0, or COMM_ERR_SEND (nothing or not all was written, or no socket;
+    // nothing when the socket attached at the call has been closed by the
+    // time the earlier frames are written).
     // The wait for earlier frames counts against limits.totalMs. A frame
     // that makes no progress for limits.stallMs, or that is cut short by
     // the total limit, shuts the socket down: the session ends.
@@ -44,8 +51,12 @@ public:
 
 private:
     int Descriptor();
+    uint64_t Session();
+    // The descriptor while `session` is still the one attached, else -1.
+    int DescriptorOf(uint64_t session);
 
     CSendTurn m_sendTurn;
     vCritical m_fdLock;
     int m_fd = -1;
+    uint64_t m_nSession = 0;
 };

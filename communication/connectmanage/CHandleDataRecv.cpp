@@ -116,6 +116,9 @@ void CHandleDataRecv::ReportBrokenFrame(CFrameReader::Status status)
 
 void CHandleDataRecv::OnThreadEnd()
 {
+    // Senders still writing return at once: the session is over, and the
+    // user may wait for them while it hears of the end.
+    m_socket.Shutdown();
     m_stateProc.RaiseState(COMM_STATE_DISCONNECT);
     vAutoLock guard(&m_lock);
     m_socket.Close();

@@ -16,7 +16,10 @@
 // Threads: the endpoint thread calls Start and WaitSessionEnd; the stopping
 // thread calls Stop; any thread calls Send; the receive thread runs
 // ThreadProc and raises every callback except the "state_Disconnect" of
-// Stop, which runs on the stopping thread under m_lock.
+// Stop, which runs on the stopping thread under m_lock. A session's socket
+// is shut down before its "state_Disconnect" is raised (a send still
+// writing returns at once) and closed, and the next one attached, only
+// after that callback has returned.
 //
 // Locks: m_lock serialises Start, Stop and the end of the receive thread
 // (and guards the callbacks, which change only while no session runs);

@@ -46,19 +46,13 @@ int CCommObject::RegisterCallback(const char* name, CommEventProc fn, void* user
     return static_cast<int>(m_pComm->RegisterCallback(name, fn, user));
 }
 
-int CCommObject::Send(const void* frame, int length, int stallMs, int totalMs, const Gate* gate)
+int CCommObject::Send(const void* frame, int length, int stallMs, int totalMs)
 {
     if (m_bClosed.load())
         return HSMS_ERR_NO_COMM;
     std::shared_lock<std::shared_mutex> use(m_useLock);
     if (m_pComm == nullptr)
         return HSMS_ERR_NO_COMM;
-    std::shared_lock<std::shared_mutex> turn;
-    if (gate != nullptr) {
-        turn = std::shared_lock<std::shared_mutex>(*gate->turn);
-        if (!gate->admit())
-            return gate->refused;
-    }
     return static_cast<int>(m_pComm->SendWithin(frame, length, stallMs, totalMs));
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <shared_mutex>
 
 #include "communication/CCommunicationExport.h"
@@ -13,8 +12,7 @@
 // thread (Close also from the thread that closes the engine).
 // m_useLock guards m_pComm: users of the transport share it, Release takes
 // it alone only after Close has woken every sender, so no sender ever
-// touches a transport object that is being destroyed. A send's gate lock is
-// taken inside m_useLock (shared).
+// touches a transport object that is being destroyed.
 class CCommObject {
 public:
     // Binds the "Communication" library and creates a transport object;
@@ -31,19 +29,9 @@ public:
 
     int Open(START_PARAM param);
     int RegisterCallback(const char* name, CommEventProc fn, void* user);
-    // A condition a send must meet, asked with `turn` held shared; the lock
-    // stays held until the frame is written, so that nothing that takes it
-    // alone comes between the check and the send.
-    struct Gate {
-        std::shared_mutex* turn;
-        std::function<bool()> admit;
-        int refused;  // the result when admit() fails; nothing is sent
-    };
-
     // Sends one frame: stallMs without progress ends the connection, the
     // whole send returns within totalMs (negative: no limit).
-    int Send(const void* frame, int length, int stallMs = -1, int totalMs = -1,
-             const Gate* gate = nullptr);
+    int Send(const void* frame, int length, int stallMs = -1, int totalMs = -1);
     // Closes the endpoint (a sender blocked in it returns); every later
     // send fails with HSMS_ERR_NO_COMM. The transport object stays.
     void Close();

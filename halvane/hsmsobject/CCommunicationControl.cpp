@@ -114,7 +114,7 @@ void CCommunicationControl::Initialise()
     m_param.SetPendingCheck([this](uint32_t systemBytes) {
         return m_transactions.IsPending(systemBytes);
     });
-    m_transactions.NewConnection(m_nConnection.load(), CTransactionTable::Link::Unknown);
+    m_transactions.NewConnection(m_connectionGate.Current(), CTransactionTable::Link::Unknown);
 }
 
 CCommunicationControl::~CCommunicationControl()
@@ -215,14 +215,14 @@ void CCommunicationControl::Shut(bool closeTransport)
 
 void CCommunicationControl::EndTransactions()
 {
-    m_transactions.NewConnection(m_nConnection.fetch_add(1) + 1, CTransactionTable::Link::Down);
+    m_transactions.NewConnection(m_connectionGate.End(), CTransactionTable::Link::Down);
 }
 
 // ---------------------------------------------------------------- send path
 
 int CCommunicationControl::SendHsmsMessage(const HSMS_HEADER& header, const CMyString& body)
 {
-    return SendFrame(&header, body.GetData(), body.GetLength());
+    return SendFrame(&header, body.GetData(), body.GetLength(), m_connectionGate.Current());
 }
 
 int CCommunicationControl::SendPlain(const HSMS_HEADER& header, const CMyString& body)
@@ -232,11 +232,22 @@ int CCommunicationControl::SendPlain(const HSMS_HEADER& header, const CMyString&
 
 int CCommunicationControl::SendReplyFrame(const HSMS_HEADER& header, const CMyString& body)
 {
-    const uint64_t connection = m_deliveredPrimaries.Take(header.GetSystemBytes());
-    const CCommObject::Gate gate{&m_connectionTurn,
-                                 [&] { return connection == 0 || connection == m_nConnection.load(); },
-                                 COMM_ERR_SEND};
-    return SendFrame(&header, body.GetData(), body.GetLength(), -1, &gate);
+    const DataHeaderFields fields = ParseDataHeader(header);
+    const CDeliveredPrimaries::Choice answers = m_deliveredPrimaries.Choose(
+        fields.systemBytes, static_cast<uint8_t>(fields.stream),
+        static_cast<uint8_t>(fields.function));
+    if (answers.refused)
+        return COMM_ERR_SEND;
+    const uint64_t connection = answers.connection != 0 ? answers.connection : m_connectionGate.Current();
+    const int result = SendFrame(&header, body.GetData(), body.GetLength(), connection);
+    using Outcome = CDeliveredPrimaries::Outcome;
+    Outcome outcome = Outcome::Sent;
+    if (result == COMM_ERR_SEND || (result != 0 && connection != m_connectionGate.Current()))
+        outcome = Outcome::Refused;
+    else if (result != 0)
+        outcome = Outcome::Failed;
+    m_deliveredPrimaries.Finish(answers.id, outcome);
+    return result;
 }
 
 int CCommunicationControl::CheckBody(const void* data, int length)
@@ -247,7 +258,7 @@ int CCommunicationControl::CheckBody(const void* data, int length)
 }
 
 int CCommunicationControl::SendFrame(const HSMS_HEADER* header, const void* data, int length,
-                                     int totalMs, const CCommObject::Gate* gate)
+                                     uint64_t connection, int totalMs)
 {
     if (header == nullptr || length < 0)
         return HSMS_ERR_NULL_PARAM;
@@ -261,15 +272,22 @@ int CCommunicationControl::SendFrame(const HSMS_HEADER* header, const void* data
         std::memcpy(block + kHeaderLength, data, static_cast<size_t>(length));
     else if (length > 0)
         std::memset(block + kHeaderLength, 0, static_cast<size_t>(length));
-    const int result = SendRaw(block, length + kHeaderLength, totalMs, gate);
+    const int result = SendRaw(block, length + kHeaderLength, connection, totalMs);
     common_free(block);
     return result;
 }
 
-int CCommunicationControl::SendRaw(const void* frame, int length, int totalMs,
-                                   const CCommObject::Gate* gate)
+int CCommunicationControl::SendRaw(const void* frame, int length, uint64_t connection,
+                                   int totalMs)
 {
-    const int result = m_commObject.Send(frame, length, m_param.m_nT8.load(), totalMs, gate);
+    int result = 0;
+    {
+        const CConnectionGate::Ticket onItsConnection(m_connectionGate, connection);
+        if (onItsConnection)
+            result = m_commObject.Send(frame, length, m_param.m_nT8.load(), totalMs);
+        else  // written nowhere
+            result = onItsConnection.Released() ? HSMS_ERR_NO_COMM : COMM_ERR_SEND;
+    }
     // The send may have ended the connection: a reader paused at the
     // high-water mark must go on to see the end.
     if (result != 0)
@@ -284,10 +302,12 @@ int CCommunicationControl::SendRaw(const void* frame, int length, int totalMs,
 int CCommunicationControl::SendWithTimer(const HSMS_HEADER& header, const CMyString& body)
 {
     const uint32_t systemBytes = header.GetSystemBytes();
-    const uint64_t token = m_transactions.OpenAsync(systemBytes, header.sType, m_param.m_nT3);
-    const int result = SendHsmsMessage(header, body);
+    const CTransactionTable::Async opened =
+        m_transactions.OpenAsync(systemBytes, header.sType, m_param.m_nT3);
+    const int result =
+        SendFrame(&header, body.GetData(), body.GetLength(), opened.connection);
     if (result != 0)
-        m_transactions.Abort(systemBytes, token);
+        m_transactions.Abort(systemBytes, opened.token);
     return result;
 }
 
@@ -311,8 +331,8 @@ int CCommunicationControl::Transact(const HSMS_HEADER& header, const CMyString& 
                                  &sync))
         return COMM_ERR_SEND;  // no session connected: nothing to send on
 
-    const int sent =
-        SendFrame(&header, body.GetData(), body.GetLength(), RemainingMs(start, limitMs));
+    const int sent = SendFrame(&header, body.GetData(), body.GetLength(), sync.connection,
+                               RemainingMs(start, limitMs));
     if (sent == 0) {
         CDispatcher::ReplyWait readerGoesOn(m_dispatcher);
         SpinWait([&] { return replyEvent.IsSet(); }, kHandOverSpin);
@@ -374,7 +394,7 @@ void CCommunicationControl::OnReceive(const void* header, const void* body, int 
     m_param.m_nIdleTime.store(0);
     HSMS_HEADER received;
     std::memcpy(&received, header, kHeaderLength);
-    const uint64_t connection = m_nConnection.load();
+    const uint64_t connection = m_connectionGate.Current();
 
     std::unique_ptr<CMyString> frame = MakeFrame(received, body, length);
     if (IsReply(received)) {
@@ -397,12 +417,8 @@ void CCommunicationControl::OnReceive(const void* header, const void* body, int 
 void CCommunicationControl::OnCommState(const char* eventName, const void* text,
                                         const char* stateName)
 {
-    uint64_t connection = 0;
-    {
-        std::unique_lock<std::shared_mutex> turn(m_connectionTurn);
-        connection = m_nConnection.fetch_add(1) + 1;
-    }
     const bool connected = stateName != nullptr && std::strcmp(stateName, "state_Connect") == 0;
+    const uint64_t connection = m_connectionGate.Begin();
     m_transactions.NewConnection(
         connection, connected ? CTransactionTable::Link::Up : CTransactionTable::Link::Down);
     OnState(eventName, static_cast<const char*>(text), stateName);
@@ -413,24 +429,27 @@ void CCommunicationControl::OnCommState(const char* eventName, const void* text,
 // Every queued frame is dispatched, also after its connection has ended:
 // OnArrival took it while that connection was selected, and the user hears
 // that connection's end behind it. Only Release drops what is still queued.
+// A data message is remembered before the user gets it, and the callback
+// knows which message it answers for (a reply made inside it answers that
+// one).
 void CCommunicationControl::DispatchQueued(const CMyString& frame, uint64_t connection)
 {
     m_nDispatchedConnection.store(connection);
-    if (frame.GetLength() >= kHeaderLength) {
-        HSMS_HEADER header;
-        std::memcpy(&header, frame.GetData(), kHeaderLength);
-        NoteDeliveredPrimary(header, connection);
-    }
-    DispatchFrame(frame);
-}
-
-void CCommunicationControl::NoteDeliveredPrimary(const HSMS_HEADER& header, uint64_t connection)
-{
-    if (header.sType != STYPE_DATA)
+    if (frame.GetLength() < kHeaderLength)
         return;
+    HSMS_HEADER header;
+    std::memcpy(&header, frame.GetData(), kHeaderLength);
+    if (header.sType != STYPE_DATA) {
+        DispatchFrame(frame);
+        return;
+    }
     const DataHeaderFields fields = ParseDataHeader(header);
-    if (fields.wbit && fields.function % 2 == 1)
-        m_deliveredPrimaries.Delivered(fields.systemBytes, connection);
+    const uint64_t id = m_deliveredPrimaries.Delivered(
+        fields.systemBytes, static_cast<uint8_t>(fields.stream),
+        static_cast<uint8_t>(fields.function), fields.wbit, connection);
+    const CDeliveredPrimaries::CallbackScope inCallback(m_deliveredPrimaries, id,
+                                                        fields.systemBytes, connection);
+    DispatchFrame(frame);
 }
 
 void CCommunicationControl::DispatchFrame(const CMyString& frame)

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <shared_mutex>
 
 #include "communication/CCommunicationExport.h"
 #include "halvane/CHalvaneExport.h"
@@ -11,6 +10,7 @@
 #include "halvane/commonfunc/HSMS_HEADER.h"
 #include "halvane/commonfunc/timer/CLoopTimerUser.h"
 #include "halvane/hsmsobject/CCommObject.h"
+#include "halvane/hsmsobject/CConnectionGate.h"
 #include "halvane/hsmsobject/CDeliveredPrimaries.h"
 #include "halvane/hsmsobject/CDispatcher.h"
 #include "halvane/hsmsobject/CTransactionTable.h"
@@ -33,12 +33,16 @@
 // - the process timer's thread sets the timeout events of transactions;
 // - the session layer's linktest thread sends.
 // Locks: m_param.m_startLock for the run state at Start; the transport keeps
-// frames whole; the transaction table and the dispatcher have their own.
-// m_connectionTurn makes a reply's check of its message's connection and its
-// send one step that no new connection overtakes: the reply's send holds it
-// shared inside the transport's use lock (CCommObject::Gate), OnCommState
-// alone while it counts the new connection. No lock of this class is held
-// while Dispatch, OnState or a user callback runs.
+// frames whole; the transaction table, the dispatcher, m_connectionGate and
+// m_deliveredPrimaries have their own. No lock of this class is held while
+// Dispatch, OnState or a user callback runs.
+//
+// Every send belongs to one connection (m_connectionGate): a request to the
+// one its transaction was opened on, a reply to the one of the message it
+// answers (m_deliveredPrimaries), any other frame to the one current when
+// it is made. Its frame is written on that connection's socket or nowhere:
+// when that connection has ended, the send fails with 27012 as a send
+// without a connection does (39013 once Release began).
 //
 // Frames queued under a connection that has ended are still dispatched: a
 // data message taken while the session was selected reaches the user, in
@@ -75,17 +79,18 @@ public:
     virtual void Dispatch(HSMS_HEADER header, const void* body, int length);
     virtual void OnState(const char* eventName, const char* text, const char* stateName);
 
-    // Send path: one frame of header and body. totalMs bounds the whole
-    // send (negative: only T8 does).
+    // Send path: one frame of header and body, on the current connection.
     int SendHsmsMessage(const HSMS_HEADER& header, const CMyString& body);
     int SendPlain(const HSMS_HEADER& header, const CMyString& body);
     // A reply to a received data message: refused with 27012, and sent
-    // nowhere, when that message came on a connection that has ended.
+    // nowhere, when that message came on a connection that has ended (see
+    // CDeliveredPrimaries for which message a reply answers).
     int SendReplyFrame(const HSMS_HEADER& header, const CMyString& body);
-    int SendFrame(const HSMS_HEADER* header, const void* data, int length, int totalMs = -1,
-                  const CCommObject::Gate* gate = nullptr);
-    int SendRaw(const void* frame, int length, int totalMs = -1,
-                const CCommObject::Gate* gate = nullptr);
+    // One frame on the given connection; totalMs bounds the whole send
+    // (negative: only T8 does).
+    int SendFrame(const HSMS_HEADER* header, const void* data, int length, uint64_t connection,
+                  int totalMs = -1);
+    int SendRaw(const void* frame, int length, uint64_t connection, int totalMs = -1);
     // 0, HSMS_ERR_NULL_PARAM or HSMS_ERR_BODY_TOO_LARGE.
     static int CheckBody(const void* data, int length);
 
@@ -131,7 +136,7 @@ protected:
     void Shut(bool closeTransport);
 
     // Every transport state starts a new connection.
-    uint64_t CurrentConnection() const { return m_nConnection.load(); }
+    uint64_t CurrentConnection() const { return m_connectionGate.Current(); }
     // The connection of the frame the dispatcher is handling now.
     uint64_t DispatchedConnection() const { return m_nDispatchedConnection.load(); }
 
@@ -140,6 +145,8 @@ private:
     // First member: built before and destroyed after everything that keeps
     // deadlines keyed by this object's serial in the process timer.
     CLoopTimerUser m_timerUser;
+    // Before the transport, whose states count connections until it goes.
+    CConnectionGate m_connectionGate;
 
 protected:
     CHsmsParam m_param;
@@ -155,12 +162,9 @@ private:
     int RegisterCommCallbacks();
     void EndTransactions();
     void DispatchQueued(const CMyString& frame, uint64_t connection);
-    void NoteDeliveredPrimary(const HSMS_HEADER& header, uint64_t connection);
     void DispatchFrame(const CMyString& frame);
 
-    std::atomic<uint64_t> m_nConnection{1};
     std::atomic<uint64_t> m_nDispatchedConnection{0};
-    std::shared_mutex m_connectionTurn;
     CDeliveredPrimaries m_deliveredPrimaries;
 };
 

@@ -37,7 +37,8 @@ void CTransactionTable::NewConnection(uint64_t connection, Link link)
         event->Set();
 }
 
-uint64_t CTransactionTable::OpenAsync(uint32_t systemBytes, uint8_t kind, int timeoutMs)
+CTransactionTable::Async CTransactionTable::OpenAsync(uint32_t systemBytes, uint8_t kind,
+                                                      int timeoutMs)
 {
     std::lock_guard<std::mutex> guard(m_lock);
     DropExpiredAsync();
@@ -45,7 +46,7 @@ uint64_t CTransactionTable::OpenAsync(uint32_t systemBytes, uint8_t kind, int ti
     m_entries[systemBytes] = Entry{kind, m_nConnection, token};
     m_timer.AddTimer(systemBytes, timeoutMs, nullptr);
     m_asyncOrder.emplace_back(systemBytes, token);
-    return token;
+    return Async{token, m_nConnection};
 }
 
 void CTransactionTable::Abort(uint32_t systemBytes, uint64_t token)
@@ -66,6 +67,7 @@ bool CTransactionTable::OpenSync(uint32_t systemBytes, uint8_t kind, int timeout
     if (m_link == Link::Down)
         return false;
     sync->token = m_nNextToken++;
+    sync->connection = m_nConnection;
     m_entries[systemBytes] = Entry{kind, m_nConnection, sync->token};
     m_timer.AddTimer(systemBytes, timeoutMs, timeoutEvent);
     sync->waiterRegistered = m_waiterTable.Add(systemBytes, replyEvent);

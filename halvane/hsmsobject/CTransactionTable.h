@@ -62,15 +62,21 @@ public:
 
     // An asynchronous transaction: a deadline without event, armed before
     // the message leaves so that its reply always finds it. Returns a token
-    // for Abort.
-    uint64_t OpenAsync(uint32_t systemBytes, uint8_t kind, int timeoutMs);
+    // for Abort and the connection its message must be written on.
+    struct Async {
+        uint64_t token = 0;
+        uint64_t connection = 0;
+    };
+    Async OpenAsync(uint32_t systemBytes, uint8_t kind, int timeoutMs);
     // Its send failed: the transaction is gone again.
     void Abort(uint32_t systemBytes, uint64_t token);
 
     // A synchronous transaction. False when no session is connected (nothing
-    // is opened). Both events must live until CloseSync has returned.
+    // is opened). Both events must live until CloseSync has returned. Its
+    // message must be written on sync->connection only.
     struct Sync {
         uint64_t token = 0;
+        uint64_t connection = 0;
         bool waiterRegistered = false;
     };
     bool OpenSync(uint32_t systemBytes, uint8_t kind, int timeoutMs,

@@ -198,11 +198,53 @@ int64_t FakeWire::OnStart(const START_PARAM* param)
     return m_startResult;
 }
 
-int64_t FakeWire::OnSend(const void* data, int len)
+void FakeWire::EndSession()
 {
     std::lock_guard<std::mutex> guard(m_lock);
+    m_sessionEnded = true;
+}
+
+void FakeWire::NewSession()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_sessionEnded = false;
+    m_timeline.push_back("session " + std::to_string(++m_session));
+    m_changed.notify_all();
+}
+
+void FakeWire::HoldSends()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_holdSends = true;
+}
+
+bool FakeWire::WaitSendHeld(int timeoutMs)
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    return m_changed.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                              [&] { return m_heldSends > 0; });
+}
+
+void FakeWire::LetSendsGo()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_holdSends = false;
+    m_changed.notify_all();
+}
+
+int64_t FakeWire::OnSend(const void* data, int len)
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    if (m_holdSends) {
+        ++m_heldSends;
+        m_changed.notify_all();
+        m_changed.wait(guard, [&] { return !m_holdSends; });
+        --m_heldSends;
+    }
     if (m_sendResult != 0)
         return m_sendResult;
+    if (m_sessionEnded)
+        return 27012;
     const auto* bytes = static_cast<const uint8_t*>(data);
     m_sent.emplace_back(bytes, bytes + len);
     std::string entry = "sent " + Hex(bytes, len < 10 ? len : 10);

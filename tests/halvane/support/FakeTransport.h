@@ -44,6 +44,16 @@ public:
     // State have returned.
     void SetReleaseWaitsForCalls(bool wait);
     void SetSendResult(int64_t result);
+    // Sessions as the real transport has them, one socket after the other:
+    // EndSession shuts the current one (sends fail with 27012 until the next
+    // one), NewSession attaches the next one and notes "session <n>".
+    void EndSession();
+    void NewSession();
+    // The next sends wait inside the transport, before their turn comes,
+    // until LetSendsGo; they are then written on the session current by then.
+    void HoldSends();
+    bool WaitSendHeld(int timeoutMs);
+    void LetSendsGo();
     void SetStartResult(int64_t result);
     bool HasStarted();
     START_PARAM StartParam();
@@ -72,6 +82,10 @@ private:
     Proc m_receive;
     Proc m_state;
     int64_t m_sendResult = 0;
+    int m_session = 1;
+    bool m_sessionEnded = false;
+    bool m_holdSends = false;
+    int m_heldSends = 0;
     int64_t m_startResult = 0;
     bool m_started = false;
     bool m_released = false;
