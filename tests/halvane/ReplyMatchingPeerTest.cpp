@@ -119,9 +119,8 @@ TEST_F(ReplyMatching, ReplyOnALaterConnectionAnswersNothing)
 
 TEST_F(ReplyMatching, UnsolicitedS9MessagesAreDelivered)
 {
-    const std::vector<uint8_t> header = Bytes("00 00 01 01 00 00 00 00 00 33");
-    std::vector<uint8_t> body = {0x21, 0x0A};  // B[10]: the refused message's header
-    body.insert(body.end(), header.begin(), header.end());
+    // B[10]: the refused message's header.
+    const std::vector<uint8_t> body = Bytes("21 0A 00 00 01 01 00 00 00 00 00 33");
     ASSERT_TRUE(peer.Send(Frame("00 00 09 01 00 00 00 00 40 01", body)));
     ASSERT_TRUE(peer.Send(Frame("00 00 09 07 00 00 00 00 40 02", body)));
     Barrier();
