@@ -499,9 +499,9 @@ TEST_F(Commands, ALargeMessageSentHasItsDisplayTextMadeOnAWorker)
         EXPECT_EQ(entry->make(), "T  " + record.sxfy + "  S\r\n" + expected + "\r\n.");
         const std::optional<CHistoryRow> row = CHistoryRow::ForHint(HINT_SEND_MSG, &record, "T");
         ASSERT_TRUE(row.has_value());
-        EXPECT_EQ(row->sml, "") << "filled once the text is ready";
+        EXPECT_FALSE(row->sml) << "filled once the text is ready";
         EXPECT_EQ(row->smlLater, record.smlDisplayLater);
-        EXPECT_EQ(CHistoryRow::SmlCell(row->smlLater.Get()), LongLines::CutBytes(expected));
+        EXPECT_EQ(*row->smlLater.Get(), expected);
     }
 }
 
