@@ -56,9 +56,33 @@ std::function<void()> CSxFyTreeCommands::Prepare(int message, const void* param2
     RECV_MSG_DATA record;
     if (!ParseReceived(static_cast<const char*>(param2), &record))
         return [] {};
-    // Once for the log and the history; seconds for an item of megabytes.
-    record.smlDisplay = SmlDisplayText(record.smlText);
+    // Once for the log and the history. For an item of megabytes that takes
+    // seconds, and the automatic reply must not wait for it: a worker makes
+    // it while the window hands the message on and answers it.
+    MakeDisplay(std::move(record.smlText), &record.smlDisplay, &record.smlDisplayLater);
     return [this, record = std::move(record)]() mutable { OnMessageReceived(std::move(record)); };
+}
+
+void CSxFyTreeCommands::MakeDisplay(std::string itemText, SharedText* display,
+                                    SharedTextFuture* later)
+{
+    if (itemText.size() <= kLargeItemText) {
+        *display = SmlDisplayText(itemText);
+        return;
+    }
+    MakeDisplay(std::make_shared<const std::string>(std::move(itemText)), display, later);
+}
+
+void CSxFyTreeCommands::MakeDisplay(std::shared_ptr<const std::string> itemText,
+                                    SharedText* display, SharedTextFuture* later)
+{
+    if (itemText->size() <= kLargeItemText) {
+        *display = SmlDisplayText(*itemText);
+        return;
+    }
+    // The item text goes to the worker, not a copy: a fresh copy of
+    // megabytes costs the window tens of milliseconds in page faults.
+    *later = SharedTextFuture::Start([item = std::move(itemText)] { return SmlDisplayText(*item); });
 }
 
 void CSxFyTreeCommands::OnCommand(int id)
@@ -135,7 +159,11 @@ std::list<SML_DATA> CSxFyTreeCommands::FindSmlList(const std::string& sxfy) cons
 bool CSxFyTreeCommands::FindSml(const std::string& sxfy, const std::string& name,
                                 SML_DATA* message) const
 {
-    for (const SML_DATA& stored : FindSmlList(sxfy)) {
+    // Looked into, not copied: a group may hold messages of megabytes.
+    const SxFy_DATA* group = m_doc.FindGroup(sxfy);
+    if (group == nullptr)
+        return false;
+    for (const SML_DATA& stored : group->smlList) {
         if (stored.name == name) {
             *message = stored;
             return true;
@@ -344,18 +372,18 @@ void CSxFyTreeCommands::OnSend()
 
 LOG_MSG_DATA CSxFyTreeCommands::SentRecord(std::string sxfy, std::string name, std::string smlText)
 {
-    LOG_MSG_DATA record{std::move(sxfy), std::move(name), true, std::move(smlText), {}, {}};
-    if (record.smlText.size() <= kLargeItemText) {
-        record.smlDisplay = SmlDisplayText(record.smlText);  // once for the log and the history
-        return record;
-    }
-    // The item text goes to the worker, not a copy: a fresh copy of
-    // megabytes costs the window tens of milliseconds in page faults.
-    record.smlDisplayLater = SharedTextFuture::Start(
-        [item = std::make_shared<const std::string>(std::move(record.smlText))] {
-            return SmlDisplayText(*item);
-        });
-    record.smlText.clear();
+    return SentRecord(std::move(sxfy), std::move(name),
+                      std::make_shared<const std::string>(std::move(smlText)));
+}
+
+LOG_MSG_DATA CSxFyTreeCommands::SentRecord(std::string sxfy, std::string name,
+                                           std::shared_ptr<const std::string> smlText)
+{
+    LOG_MSG_DATA record{std::move(sxfy), std::move(name), true, {}, {}, {}};
+    // The worker of a large text holds it; the record keeps a small one.
+    if (smlText->size() <= kLargeItemText)
+        record.smlText = *smlText;
+    MakeDisplay(std::move(smlText), &record.smlDisplay, &record.smlDisplayLater);
     return record;
 }
 
@@ -393,8 +421,8 @@ void CSxFyTreeCommands::OnReceiveMessage(const char* messageList)
 
 void CSxFyTreeCommands::OnMessageReceived(RECV_MSG_DATA record)
 {
-    if (!record.smlDisplay)
-        record.smlDisplay = SmlDisplayText(record.smlText);  // once for the log and the history
+    if (!record.smlDisplay && !record.smlDisplayLater)
+        MakeDisplay(std::move(record.smlText), &record.smlDisplay, &record.smlDisplayLater);
     m_doc.UpdateAllViews(this, HINT_RECV_MSG, &record);
     AutoReply(std::move(record));
 }

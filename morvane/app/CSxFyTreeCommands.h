@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -58,9 +59,10 @@ public:
     void OnUpdate(CDocumentView* sender, long hint, const void* pointer) override;
     // WM_SECS_RECEIVE and WM_SECS_STATE.
     void OnSecsMessage(int message, const void* param1, const void* param2) override;
-    // A received message is read and its display text made on the engine
-    // thread that delivers it (any thread; touches no member); the window
-    // thread then only hands it on (OnMessageReceived).
+    // A received message is read on the engine thread that delivers it (any
+    // thread; touches no member), and its display text made there, or for a
+    // large one started on a worker; the window thread then only hands it on
+    // (OnMessageReceived) and answers it, without waiting for that text.
     std::function<void()> Prepare(int message, const void* param2) override;
 
     // A left click: on a message node, shows that message in the item editor.
@@ -118,6 +120,10 @@ public:
     // as it would hold the window for a good part of a second; that worker
     // then holds the item text, and the record's smlText is empty.
     static LOG_MSG_DATA SentRecord(std::string sxfy, std::string name, std::string smlText);
+    static LOG_MSG_DATA SentRecord(std::string sxfy, std::string name,
+                                   std::shared_ptr<const std::string> smlText);
+    // An item text of more bytes than this has its display text made on a
+    // worker.
     static constexpr size_t kLargeItemText = 256 * 1024;
 
     // The six elements of Kest's message list text; false for any other text.
@@ -140,6 +146,11 @@ public:
     CTreeNodeRef m_hitNode;
 
 private:
+    // The display text of an item text: made now when it is small, else
+    // started on a worker that holds the text.
+    static void MakeDisplay(std::string itemText, SharedText* display, SharedTextFuture* later);
+    static void MakeDisplay(std::shared_ptr<const std::string> itemText, SharedText* display,
+                            SharedTextFuture* later);
     void RebuildTree();
     void SetNeedsReply(bool needsReply);
     void RebuildHitGroup();

@@ -1035,3 +1035,57 @@ TEST_F(CommandsClose, TheWindowGoingAwayDropsAWaitingEnabling)
 }
 
 }  // namespace
+
+namespace {
+
+// A received message of megabytes is handed to the window with its display
+// text still being made on a worker: the window shows it and sends the
+// automatic reply without waiting for that text, which the log and the
+// history take once it is ready.
+TEST_F(Commands, ALargeReceivedMessageIsAnsweredWithoutWaitingForItsDisplayText)
+{
+    Load({{"S6F12", {Message("S6F12", "Ack", "auto", "no", "B 0")}}});
+    struct Received : CDocumentView
+    {
+        void OnUpdate(CDocumentView*, long hint, const void* pointer) override
+        {
+            if (hint == HINT_RECV_MSG)
+                records.push_back(*static_cast<const RECV_MSG_DATA*>(pointer));
+        }
+        std::vector<RECV_MSG_DATA> records;
+    } received;
+    doc.AddView(&received);
+    std::string item = "L:30000";
+    for (int i = 0; i < 30000; ++i)
+        item += " {L:3 {U4:1 " + std::to_string(i) + "} {A:12 abcdefghijkl} {L:2 {B:1 0x02} {F8:1 1.5}}}";
+    ASSERT_GT(item.size(), CSxFyTreeCommands::kLargeItemText);
+    const std::string list = "6 11 1 9 h {" + item + "}";
+    std::function<void()> prepared;
+    std::thread([&] { prepared = commands.Prepare(WM_SECS_RECEIVE, list.c_str()); }).join();
+    ASSERT_TRUE(prepared);
+    prepared();
+    doc.RemoveView(&received);
+
+    EXPECT_EQ(others.HintNumbers(), (std::vector<long>{HINT_RECV_MSG, HINT_SEND_MSG}));
+    EXPECT_EQ(fake.kest.Count("SendReply"), 1);
+    ASSERT_EQ(received.records.size(), 1u);
+    const RECV_MSG_DATA& record = received.records[0];
+    EXPECT_FALSE(record.smlDisplay) << "made before the hand-over";
+    ASSERT_TRUE(record.smlDisplayLater);
+    EXPECT_EQ(record.smlText, "") << "the worker holds it";
+    const std::string expected = SmlDisplayText(item);
+    EXPECT_EQ(*record.smlDisplayLater.Get(), expected);
+
+    const std::optional<CLogEntries::Later> entry =
+        CLogEntries::EntryForHintLater(HINT_RECV_MSG, &record, "T");
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_TRUE(entry->waits);
+    EXPECT_EQ(entry->make(), "T  S6F11  R\r\n" + expected + "\r\n.");
+    const std::optional<CHistoryRow> row = CHistoryRow::ForHint(HINT_RECV_MSG, &record, "T");
+    ASSERT_TRUE(row.has_value());
+    EXPECT_FALSE(row->sml);
+    EXPECT_EQ(row->smlLater, record.smlDisplayLater);
+    EXPECT_EQ(row->name, "recv:S6F11");
+}
+
+}  // namespace
