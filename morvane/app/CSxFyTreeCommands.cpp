@@ -323,7 +323,7 @@ void CSxFyTreeCommands::OnCommConfig()
 
 void CSxFyTreeCommands::OnCommEnable()
 {
-    m_doc.Comm().Enable([this] { EnableNow(); });
+    m_steps.Run([this] { m_doc.Comm().Enable([this] { EnableNow(); }); });
 }
 
 void CSxFyTreeCommands::EnableNow()
@@ -343,15 +343,23 @@ void CSxFyTreeCommands::EnableNow()
 
 void CSxFyTreeCommands::OnCommClose()
 {
-    m_doc.Comm().Close();
-    LogText(kCommClosedText);
+    m_steps.Run([this] {
+        m_doc.Comm().Close();
+        LogText(kCommClosedText);
+    });
 }
 
 void CSxFyTreeCommands::OnSend()
 {
+    // The message as it is now, whenever its turn comes.
     SML_DATA message;
     if (!FindSml(m_strSelSxFy, m_strSelName, &message))
         return;
+    m_steps.Run([this, message = std::move(message)]() mutable { Send(std::move(message)); });
+}
+
+void CSxFyTreeCommands::Send(SML_DATA message)
+{
     int stream = 0;
     int function = 0;
     SxFyToNumbers(message.sxfy, &stream, &function);
@@ -359,15 +367,38 @@ void CSxFyTreeCommands::OnSend()
         LogText(std::string(kSendErrorText) + "：" + problem);
         return;
     }
-    const int result =
-        m_doc.GetHandle().SendAsync(stream, function, message.NeedsReply(), message.smlText.c_str());
-    if (result != 0) {
-        ReportCommError(result, kSendErrorText);
+    const bool wbit = message.NeedsReply();
+    auto text = std::make_shared<const std::string>(std::move(message.smlText));
+    SendStep(
+        [handle = m_doc.GetHandle(), stream, function, wbit, text]() mutable {
+            return handle.SendAsync(stream, function, wbit, text->c_str());
+        },
+        text->size(),
+        [this, sxfy = NumbersToSxFy(stream, function), name = std::move(message.name),
+         text](int result) {
+            if (result != 0) {
+                ReportCommError(result, kSendErrorText);
+                return;
+            }
+            const LOG_MSG_DATA record = SentRecord(sxfy, name, text);
+            m_doc.UpdateAllViews(this, HINT_SEND_MSG, &record);
+        });
+}
+
+void CSxFyTreeCommands::SendStep(std::function<int()> send, size_t textBytes,
+                                 std::function<void(int)> done)
+{
+    // Kest encodes the item text on the calling thread: for megabytes, half
+    // a second and more. The steps behind this one wait for its result.
+    if (textBytes > kLargeItemText &&
+        m_doc.Comm().SendLater(send, [this, done](int result) {
+            done(result);
+            m_steps.Resume();
+        })) {
+        m_steps.Hold();
         return;
     }
-    const LOG_MSG_DATA record =
-        SentRecord(NumbersToSxFy(stream, function), message.name, std::move(message.smlText));
-    m_doc.UpdateAllViews(this, HINT_SEND_MSG, &record);
+    done(send());
 }
 
 LOG_MSG_DATA CSxFyTreeCommands::SentRecord(std::string sxfy, std::string name, std::string smlText)
@@ -423,8 +454,10 @@ void CSxFyTreeCommands::OnMessageReceived(RECV_MSG_DATA record)
 {
     if (!record.smlDisplay && !record.smlDisplayLater)
         MakeDisplay(std::move(record.smlText), &record.smlDisplay, &record.smlDisplayLater);
-    m_doc.UpdateAllViews(this, HINT_RECV_MSG, &record);
-    AutoReply(std::move(record));
+    m_steps.Run([this, record = std::move(record)]() mutable {
+        m_doc.UpdateAllViews(this, HINT_RECV_MSG, &record);
+        AutoReply(std::move(record));
+    });
 }
 
 void CSxFyTreeCommands::AutoReply(RECV_MSG_DATA record)
@@ -442,13 +475,20 @@ void CSxFyTreeCommands::AutoReply(RECV_MSG_DATA record)
         LogText(std::string(kReplyErrorText) + "：" + problem);
         return;
     }
-    const int result = m_doc.GetHandle().SendReply(record.stream, replyFunction,
-                                                   record.systemBytes, reply.smlText.c_str());
-    if (result == 0) {
-        const LOG_MSG_DATA sent = SentRecord(sxfy, reply.name, std::move(reply.smlText));
-        m_doc.UpdateAllViews(this, HINT_SEND_MSG, &sent);
-    }
-    ReportCommError(result, kReplyErrorText);
+    auto text = std::make_shared<const std::string>(std::move(reply.smlText));
+    SendStep(
+        [handle = m_doc.GetHandle(), stream = record.stream, replyFunction,
+         systemBytes = record.systemBytes, text]() mutable {
+            return handle.SendReply(stream, replyFunction, systemBytes, text->c_str());
+        },
+        text->size(),
+        [this, sxfy, name = std::move(reply.name), text](int result) {
+            if (result == 0) {
+                const LOG_MSG_DATA sent = SentRecord(sxfy, name, text);
+                m_doc.UpdateAllViews(this, HINT_SEND_MSG, &sent);
+            }
+            ReportCommError(result, kReplyErrorText);
+        });
 }
 
 bool CSxFyTreeCommands::FindAutoReply(const std::string& sxfy, SML_DATA* reply) const
@@ -485,14 +525,17 @@ int CSxFyTreeCommands::StateCode(const char* stateName)
 void CSxFyTreeCommands::OnCommState(const char* stateName)
 {
     const int code = StateCode(stateName);
-    if (code == COMM_STATE_DISCONNECT && !m_connected)
+    if (code == 0)
         return;
-    if (code == COMM_STATE_CONNECT || code == COMM_STATE_SELECT)
-        m_connected = true;
-    else if (code == COMM_STATE_DISCONNECT)
-        m_connected = false;
-    if (code != 0)
+    m_steps.Run([this, code] {
+        if (code == COMM_STATE_DISCONNECT && !m_connected)
+            return;
+        if (code == COMM_STATE_CONNECT || code == COMM_STATE_SELECT)
+            m_connected = true;
+        else if (code == COMM_STATE_DISCONNECT)
+            m_connected = false;
         m_doc.UpdateAllViews(this, HINT_COMM_STATE, reinterpret_cast<const void*>(intptr_t{code}));
+    });
 }
 
 void CSxFyTreeCommands::ReportCommError(int code, const std::string& text)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "morvane/app/CCommSteps.h"
 #include "morvane/app/CDocumentView.h"
 #include "morvane/app/CMessageTreeWindow.h"
 #include "morvane/app/CMorvaneDoc.h"
@@ -35,11 +37,19 @@ inline constexpr const char* kSaveChangesText = "是否保存对消息库的更�
 // right-clicks and the menu's commands; dialogs and message boxes go through
 // the CSxFyTreeUi.
 //
+// The communication steps (enabling, closing, sending, each received message
+// with its automatic reply, each state) run in the order they come
+// (CCommSteps): a send of a large message runs on a send worker of the
+// document's CCommLifetime, and the steps after it wait for its result, the
+// window does not.
+//
 // Threads: everything runs on the window thread but Prepare, which Kest's
-// callbacks call on their own thread. They reach OnSecsMessage (or what
-// Prepare returned) through Window() and the document's bridge; when and whether
-// an enabling runs is the document's CCommLifetime's to say. No lock of its
-// own.
+// callbacks call on their own thread, and the Kest call of a large send,
+// which runs on a send worker with copies of what it needs. The callbacks
+// reach OnSecsMessage (or what Prepare returned) through Window() and the
+// document's bridge; when and whether an enabling runs is the document's
+// CCommLifetime's to say. A display text of megabytes is made on a worker of
+// its own (SharedTextFuture). No lock of its own.
 class CSxFyTreeCommands : public CDocumentView, public CSecsMessageSink
 {
 public:
@@ -123,7 +133,7 @@ public:
     static LOG_MSG_DATA SentRecord(std::string sxfy, std::string name,
                                    std::shared_ptr<const std::string> smlText);
     // An item text of more bytes than this has its display text made on a
-    // worker.
+    // worker, and is sent from a send worker.
     static constexpr size_t kLargeItemText = 256 * 1024;
 
     // The six elements of Kest's message list text; false for any other text.
@@ -145,12 +155,21 @@ public:
     std::string m_strSelName;
     CTreeNodeRef m_hitNode;
 
+    // True while a large send's result is awaited and later steps wait.
+    bool StepsHeld() const { return m_steps.Held(); }
+
 private:
     // The display text of an item text: made now when it is small, else
     // started on a worker that holds the text.
     static void MakeDisplay(std::string itemText, SharedText* display, SharedTextFuture* later);
     static void MakeDisplay(std::shared_ptr<const std::string> itemText, SharedText* display,
                             SharedTextFuture* later);
+    // The send of a message found for the menu's command, in its turn.
+    void Send(SML_DATA message);
+    // Runs `send` (a call into Kest) and hands its result to `done`: at once
+    // for a small item text; on a send worker for one of more than
+    // kLargeItemText bytes, the steps after this one waiting for `done`.
+    void SendStep(std::function<int()> send, size_t textBytes, std::function<void(int)> done);
     void RebuildTree();
     void SetNeedsReply(bool needsReply);
     void RebuildHitGroup();
@@ -163,5 +182,6 @@ private:
     CSxFyTreeUi& m_ui;
     CSxFyTree m_tree;
     CMessageTreeWindow m_window;
+    CCommSteps m_steps;
     bool m_connected = false;  // a connection state since the last drop
 };
