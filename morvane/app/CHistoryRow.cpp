@@ -28,10 +28,19 @@ CHistoryRow CHistoryRow::Make(const std::string& timeText, const LOG_MSG_DATA& r
     return row;
 }
 
+namespace {
+
+std::string ReceivedName(const std::string& sxfy)
+{
+    return "recv:" + sxfy;
+}
+
+}  // namespace
+
 LOG_MSG_DATA CHistoryRow::FromReceived(const RECV_MSG_DATA& record)
 {
     const std::string sxfy = NumbersToSxFy(record.stream, record.function);
-    return LOG_MSG_DATA{sxfy,           "recv:" + sxfy,     false, record.smlText,
+    return LOG_MSG_DATA{sxfy,           ReceivedName(sxfy), false, record.smlText,
                         record.smlDisplay, record.smlDisplayLater};
 }
 
@@ -41,8 +50,8 @@ std::optional<CHistoryRow> CHistoryRow::ForHint(long hint, const void* pointer,
     if (hint == HINT_RECV_MSG) {
         const auto& received = *static_cast<const RECV_MSG_DATA*>(pointer);
         // Named as FromReceived names it, without a copy of the body first.
-        const LOG_MSG_DATA heading = FromReceived(RECV_MSG_DATA{received.stream, received.function});
-        CHistoryRow row{timeText, heading.sxfy, heading.name, "R", {}, {}};
+        const std::string sxfy = NumbersToSxFy(received.stream, received.function);
+        CHistoryRow row{timeText, sxfy, ReceivedName(sxfy), "R", {}, {}};
         TakeDisplay(row, received.smlDisplay, received.smlDisplayLater, received.smlText);
         return row;
     }

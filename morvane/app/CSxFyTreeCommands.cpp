@@ -9,6 +9,7 @@
 #include "common/wrapper/DecimalText.h"
 #include "morvane/app/CommState.h"
 #include "morvane/app/FileProblemText.h"
+#include "morvane/app/ItemText.h"
 #include "morvane/app/KestCallbacks.h"
 #include "morvane/app/LOG_MSG_DATA.h"
 #include "morvane/app/MorvaneIds.h"
@@ -70,19 +71,20 @@ void CSxFyTreeCommands::MakeDisplay(std::string itemText, SharedText* display,
         *display = SmlDisplayText(itemText);
         return;
     }
-    MakeDisplay(std::make_shared<const std::string>(std::move(itemText)), display, later);
+    MakeDisplay(ItemText::Take(std::move(itemText)), display, later);
 }
 
-void CSxFyTreeCommands::MakeDisplay(std::shared_ptr<const std::string> itemText,
-                                    SharedText* display, SharedTextFuture* later)
+void CSxFyTreeCommands::MakeDisplay(std::shared_ptr<const ItemText> itemText, SharedText* display,
+                                    SharedTextFuture* later)
 {
     if (itemText->size() <= kLargeItemText) {
-        *display = SmlDisplayText(*itemText);
+        *display = SmlDisplayText(itemText->c_str());
         return;
     }
     // The item text goes to the worker, not a copy: a fresh copy of
     // megabytes costs the window tens of milliseconds in page faults.
-    *later = SharedTextFuture::Start([item = std::move(itemText)] { return SmlDisplayText(*item); });
+    *later = SharedTextFuture::Start(
+        [item = std::move(itemText)] { return SmlDisplayText(item->c_str()); });
 }
 
 void CSxFyTreeCommands::OnCommand(int id)
@@ -159,17 +161,24 @@ std::list<SML_DATA> CSxFyTreeCommands::FindSmlList(const std::string& sxfy) cons
 bool CSxFyTreeCommands::FindSml(const std::string& sxfy, const std::string& name,
                                 SML_DATA* message) const
 {
+    const SML_DATA* stored = StoredSml(sxfy, name);
+    if (stored == nullptr)
+        return false;
+    *message = *stored;
+    return true;
+}
+
+const SML_DATA* CSxFyTreeCommands::StoredSml(const std::string& sxfy, const std::string& name) const
+{
     // Looked into, not copied: a group may hold messages of megabytes.
     const SxFy_DATA* group = m_doc.FindGroup(sxfy);
     if (group == nullptr)
-        return false;
+        return nullptr;
     for (const SML_DATA& stored : group->smlList) {
-        if (stored.name == name) {
-            *message = stored;
-            return true;
-        }
+        if (stored.name == name)
+            return &stored;
     }
-    return false;
+    return nullptr;
 }
 
 // ---- library commands -------------------------------------------------------
@@ -351,14 +360,18 @@ void CSxFyTreeCommands::OnCommClose()
 
 void CSxFyTreeCommands::OnSend()
 {
-    // The message as it is now, whenever its turn comes.
-    SML_DATA message;
-    if (!FindSml(m_strSelSxFy, m_strSelName, &message))
+    const SML_DATA* stored = StoredSml(m_strSelSxFy, m_strSelName);
+    if (stored == nullptr)
         return;
-    m_steps.Run([this, message = std::move(message)]() mutable { Send(std::move(message)); });
+    // The message as it is now, whenever its turn comes.
+    SML_DATA message{stored->sxfy, stored->name, stored->autoFlag, {}, stored->replyFlag};
+    std::shared_ptr<const ItemText> text = ItemText::Copy(stored->smlText);
+    m_steps.Run([this, message = std::move(message), text = std::move(text)]() mutable {
+        Send(std::move(message), std::move(text));
+    });
 }
 
-void CSxFyTreeCommands::Send(SML_DATA message)
+void CSxFyTreeCommands::Send(SML_DATA message, std::shared_ptr<const ItemText> text)
 {
     int stream = 0;
     int function = 0;
@@ -368,7 +381,6 @@ void CSxFyTreeCommands::Send(SML_DATA message)
         return;
     }
     const bool wbit = message.NeedsReply();
-    auto text = std::make_shared<const std::string>(std::move(message.smlText));
     SendStep(
         [handle = m_doc.GetHandle(), stream, function, wbit, text]() mutable {
             return handle.SendAsync(stream, function, wbit, text->c_str());
@@ -403,17 +415,16 @@ void CSxFyTreeCommands::SendStep(std::function<int()> send, size_t textBytes,
 
 LOG_MSG_DATA CSxFyTreeCommands::SentRecord(std::string sxfy, std::string name, std::string smlText)
 {
-    return SentRecord(std::move(sxfy), std::move(name),
-                      std::make_shared<const std::string>(std::move(smlText)));
+    return SentRecord(std::move(sxfy), std::move(name), ItemText::Take(std::move(smlText)));
 }
 
 LOG_MSG_DATA CSxFyTreeCommands::SentRecord(std::string sxfy, std::string name,
-                                           std::shared_ptr<const std::string> smlText)
+                                           std::shared_ptr<const ItemText> smlText)
 {
     LOG_MSG_DATA record{std::move(sxfy), std::move(name), true, {}, {}, {}};
     // The worker of a large text holds it; the record keeps a small one.
     if (smlText->size() <= kLargeItemText)
-        record.smlText = *smlText;
+        record.smlText = smlText->View();
     MakeDisplay(std::move(smlText), &record.smlDisplay, &record.smlDisplayLater);
     return record;
 }
@@ -467,22 +478,22 @@ void CSxFyTreeCommands::AutoReply(RECV_MSG_DATA record)
         return;
     const int replyFunction = static_cast<int>(static_cast<int64_t>(record.function) + 1);
     const std::string sxfy = NumbersToSxFy(record.stream, replyFunction);
-    SML_DATA reply;
-    if (!FindAutoReply(sxfy, &reply))
+    const SML_DATA* reply = AutoReplyFor(sxfy);
+    if (reply == nullptr)
         return;
     // A received function of 255 would be answered with function 0.
     if (const std::string problem = HeaderProblem(record.stream, replyFunction); !problem.empty()) {
         LogText(std::string(kReplyErrorText) + "：" + problem);
         return;
     }
-    auto text = std::make_shared<const std::string>(std::move(reply.smlText));
+    std::shared_ptr<const ItemText> text = ItemText::Copy(reply->smlText);
     SendStep(
         [handle = m_doc.GetHandle(), stream = record.stream, replyFunction,
          systemBytes = record.systemBytes, text]() mutable {
             return handle.SendReply(stream, replyFunction, systemBytes, text->c_str());
         },
         text->size(),
-        [this, sxfy, name = std::move(reply.name), text](int result) {
+        [this, sxfy, name = reply->name, text](int result) {
             if (result == 0) {
                 const LOG_MSG_DATA sent = SentRecord(sxfy, name, text);
                 m_doc.UpdateAllViews(this, HINT_SEND_MSG, &sent);
@@ -493,17 +504,24 @@ void CSxFyTreeCommands::AutoReply(RECV_MSG_DATA record)
 
 bool CSxFyTreeCommands::FindAutoReply(const std::string& sxfy, SML_DATA* reply) const
 {
+    const SML_DATA* found = AutoReplyFor(sxfy);
+    if (found == nullptr)
+        return false;
+    *reply = *found;
+    return true;
+}
+
+const SML_DATA* CSxFyTreeCommands::AutoReplyFor(const std::string& sxfy) const
+{
     // Every received primary message asks: the group is looked into, not copied.
     const SxFy_DATA* group = m_doc.FindGroup(sxfy);
     if (group == nullptr)
-        return false;
+        return nullptr;
     for (const SML_DATA& message : group->smlList) {
-        if (message.IsAutoReply()) {
-            *reply = message;
-            return true;
-        }
+        if (message.IsAutoReply())
+            return &message;
     }
-    return false;
+    return nullptr;
 }
 
 int CSxFyTreeCommands::StateCode(const char* stateName)

@@ -13,6 +13,7 @@
 #include "morvane/app/CSxFyMenu.h"
 #include "morvane/app/CSxFyTree.h"
 #include "morvane/app/CSxFyTreeUi.h"
+#include "morvane/app/ItemText.h"
 #include "morvane/app/LOG_MSG_DATA.h"
 #include "morvane/app/RECV_MSG_DATA.h"
 
@@ -131,7 +132,7 @@ public:
     // then holds the item text, and the record's smlText is empty.
     static LOG_MSG_DATA SentRecord(std::string sxfy, std::string name, std::string smlText);
     static LOG_MSG_DATA SentRecord(std::string sxfy, std::string name,
-                                   std::shared_ptr<const std::string> smlText);
+                                   std::shared_ptr<const ItemText> smlText);
     // An item text of more bytes than this has its display text made on a
     // worker, and is sent from a send worker.
     static constexpr size_t kLargeItemText = 256 * 1024;
@@ -162,10 +163,16 @@ private:
     // The display text of an item text: made now when it is small, else
     // started on a worker that holds the text.
     static void MakeDisplay(std::string itemText, SharedText* display, SharedTextFuture* later);
-    static void MakeDisplay(std::shared_ptr<const std::string> itemText, SharedText* display,
+    static void MakeDisplay(std::shared_ptr<const ItemText> itemText, SharedText* display,
                             SharedTextFuture* later);
-    // The send of a message found for the menu's command, in its turn.
-    void Send(SML_DATA message);
+    // The stored message of that name in the group of that exact text, and
+    // the automatic reply of a group, looked into without a copy; null when
+    // there is none.
+    const SML_DATA* StoredSml(const std::string& sxfy, const std::string& name) const;
+    const SML_DATA* AutoReplyFor(const std::string& sxfy) const;
+    // The send of a message found for the menu's command, in its turn, with
+    // a copy of its item text taken when the command came.
+    void Send(SML_DATA message, std::shared_ptr<const ItemText> text);
     // Runs `send` (a call into Kest) and hands its result to `done`: at once
     // for a small item text; on a send worker for one of more than
     // kLargeItemText bytes, the steps after this one waiting for `done`.
