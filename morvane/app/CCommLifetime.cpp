@@ -55,19 +55,19 @@ void CCommLifetime::OnCloseEnded(std::list<std::thread>::iterator worker)
         std::exchange(m_waitingEnable, nullptr)();
 }
 
-bool CCommLifetime::SendLater(std::function<int()> send, std::function<void(int)> done)
+bool CCommLifetime::RunLater(std::function<void()> work, std::function<void()> done)
 {
     if (m_shutDown)
         return false;
     const auto worker = m_sends.emplace(m_sends.end());
-    if (platform::StartThread(*worker, [this, worker, send = std::move(send),
+    if (platform::StartThread(*worker, [this, worker, work = std::move(work),
                                         done = std::move(done)]() mutable {
-            const int result = send();
+            work();
             // The worker posted this as its last step: the join is short.
-            m_bridge.Post([this, worker, result, done = std::move(done)] {
+            m_bridge.Post([this, worker, done = std::move(done)] {
                 platform::JoinThread(*worker);
                 m_sends.erase(worker);
-                done(result);
+                done();
             });
         }))
         return true;

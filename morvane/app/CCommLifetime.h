@@ -19,8 +19,9 @@
 //   old object may still hold the port, a passive side's listener). It runs
 //   once the list empties, unless a close or another enabling comes first.
 // - m_sends: the send workers still running, each one call into Kest for a
-//   message too large to encode on the window thread. The worker hands its
-//   result to the window thread through the bridge, which joins it.
+//   message too large to encode on the window thread, or the making of room
+//   for a large item text. The worker hands its end to the window thread
+//   through the bridge, which joins it.
 // - m_shutDown: ShutDown has run; nothing is enabled or handed over any more.
 //
 // ShutDown does the whole end, in an order no caller can change: it shuts
@@ -54,11 +55,11 @@ public:
     // Takes the object away and releases it on a close worker; drops an
     // enabling still waiting. Returns at once.
     void Close();
-    // Runs `send` (a call into Kest) on a send worker and hands its result
-    // to `done` on the window thread. False when no worker could be started
-    // or communication has ended; then nothing ran. A result that comes
-    // after the end is dropped.
-    bool SendLater(std::function<int()> send, std::function<void(int)> done);
+    // Runs `work` (a large send's call into Kest, or the making of room for
+    // its item text) on a worker of its own, then `done` on the window
+    // thread. False when no worker could be started or communication has
+    // ended; then nothing ran. A `done` that comes after the end is dropped.
+    bool RunLater(std::function<void()> work, std::function<void()> done);
     // The end of communication (see above). Later calls, and the destructor's,
     // do nothing.
     void ShutDown();

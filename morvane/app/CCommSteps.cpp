@@ -8,9 +8,11 @@ void CCommSteps::Run(Step step)
     RunWaiting();
 }
 
-void CCommSteps::Resume()
+void CCommSteps::Resume(Step next)
 {
     m_held = false;
+    if (next)
+        m_waiting.push_front(std::move(next));
     RunWaiting();
 }
 

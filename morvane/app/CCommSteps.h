@@ -22,8 +22,9 @@ public:
     // Called by the running step: the steps behind it wait until Resume.
     void Hold() { m_held = true; }
     // The held step is done: the steps that waited run, in order, until one
-    // of them holds again.
-    void Resume();
+    // of them holds again. `next`, when given, runs first, as the held
+    // step's last part (it may hold again).
+    void Resume(Step next = {});
 
     bool Held() const { return m_held; }
     // Steps waiting behind a held one.

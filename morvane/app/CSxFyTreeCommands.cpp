@@ -360,41 +360,64 @@ void CSxFyTreeCommands::OnCommClose()
 
 void CSxFyTreeCommands::OnSend()
 {
-    const SML_DATA* stored = StoredSml(m_strSelSxFy, m_strSelName);
-    if (stored == nullptr)
+    if (StoredSml(m_strSelSxFy, m_strSelName) == nullptr)
         return;
-    // The message as it is now, whenever its turn comes.
-    SML_DATA message{stored->sxfy, stored->name, stored->autoFlag, {}, stored->replyFlag};
-    std::shared_ptr<const ItemText> text = ItemText::Copy(stored->smlText);
-    m_steps.Run([this, message = std::move(message), text = std::move(text)]() mutable {
-        Send(std::move(message), std::move(text));
-    });
+    m_steps.Run([this, sxfy = m_strSelSxFy, name = m_strSelName] { Send(sxfy, name); });
 }
 
-void CSxFyTreeCommands::Send(SML_DATA message, std::shared_ptr<const ItemText> text)
+void CSxFyTreeCommands::Send(const std::string& sxfy, const std::string& name)
 {
+    // The message as the library holds it when its turn comes.
+    const SML_DATA* stored = StoredSml(sxfy, name);
+    if (stored == nullptr)
+        return;
     int stream = 0;
     int function = 0;
-    SxFyToNumbers(message.sxfy, &stream, &function);
+    SxFyToNumbers(stored->sxfy, &stream, &function);
     if (const std::string problem = HeaderProblem(stream, function); !problem.empty()) {
         LogText(std::string(kSendErrorText) + "：" + problem);
         return;
     }
-    const bool wbit = message.NeedsReply();
-    SendStep(
-        [handle = m_doc.GetHandle(), stream, function, wbit, text]() mutable {
-            return handle.SendAsync(stream, function, wbit, text->c_str());
-        },
-        text->size(),
-        [this, sxfy = NumbersToSxFy(stream, function), name = std::move(message.name),
-         text](int result) {
-            if (result != 0) {
-                ReportCommError(result, kSendErrorText);
-                return;
-            }
-            const LOG_MSG_DATA record = SentRecord(sxfy, name, text);
-            m_doc.UpdateAllViews(this, HINT_SEND_MSG, &record);
-        });
+    WithRoom(stored->smlText.size(), [this, sxfy, name, stream, function](
+                                         std::shared_ptr<ItemText> room) {
+        const SML_DATA* message = StoredSml(sxfy, name);
+        if (message == nullptr)
+            return;  // deleted while its room was made
+        const bool wbit = message->NeedsReply();
+        std::shared_ptr<const ItemText> text = ItemText::Fill(std::move(room), message->smlText);
+        SendStep(
+            [handle = m_doc.GetHandle(), stream, function, wbit, text]() mutable {
+                return handle.SendAsync(stream, function, wbit, text->c_str());
+            },
+            text->size(),
+            [this, sxfy = NumbersToSxFy(stream, function), name = message->name,
+             text](int result) {
+                if (result != 0) {
+                    ReportCommError(result, kSendErrorText);
+                    return;
+                }
+                const LOG_MSG_DATA record = SentRecord(sxfy, name, text);
+                m_doc.UpdateAllViews(this, HINT_SEND_MSG, &record);
+            });
+    });
+}
+
+void CSxFyTreeCommands::WithRoom(size_t bytes, std::function<void(std::shared_ptr<ItemText>)> fill)
+{
+    // A fresh copy of tens of megabytes takes the window a page fault every
+    // 4 KiB; a worker makes the room first, and the steps after this one
+    // wait for it.
+    if (bytes >= ItemText::kLargePagesFrom) {
+        auto room = std::make_shared<std::shared_ptr<ItemText>>();
+        if (m_doc.Comm().RunLater([room, bytes] { *room = ItemText::Reserve(bytes); },
+                                  [this, room, fill] {
+                                      m_steps.Resume([room, fill] { fill(std::move(*room)); });
+                                  })) {
+            m_steps.Hold();
+            return;
+        }
+    }
+    fill(nullptr);
 }
 
 void CSxFyTreeCommands::SendStep(std::function<int()> send, size_t textBytes,
@@ -402,11 +425,10 @@ void CSxFyTreeCommands::SendStep(std::function<int()> send, size_t textBytes,
 {
     // Kest encodes the item text on the calling thread: for megabytes, half
     // a second and more. The steps behind this one wait for its result.
+    auto result = std::make_shared<int>(0);
     if (textBytes > kLargeItemText &&
-        m_doc.Comm().SendLater(send, [this, done](int result) {
-            done(result);
-            m_steps.Resume();
-        })) {
+        m_doc.Comm().RunLater([send, result] { *result = send(); },
+                              [this, done, result] { m_steps.Resume([done, result] { done(*result); }); })) {
         m_steps.Hold();
         return;
     }
@@ -486,20 +508,26 @@ void CSxFyTreeCommands::AutoReply(RECV_MSG_DATA record)
         LogText(std::string(kReplyErrorText) + "：" + problem);
         return;
     }
-    std::shared_ptr<const ItemText> text = ItemText::Copy(reply->smlText);
-    SendStep(
-        [handle = m_doc.GetHandle(), stream = record.stream, replyFunction,
-         systemBytes = record.systemBytes, text]() mutable {
-            return handle.SendReply(stream, replyFunction, systemBytes, text->c_str());
-        },
-        text->size(),
-        [this, sxfy, name = reply->name, text](int result) {
-            if (result == 0) {
-                const LOG_MSG_DATA sent = SentRecord(sxfy, name, text);
-                m_doc.UpdateAllViews(this, HINT_SEND_MSG, &sent);
-            }
-            ReportCommError(result, kReplyErrorText);
-        });
+    WithRoom(reply->smlText.size(), [this, sxfy, stream = record.stream, replyFunction,
+                                      systemBytes = record.systemBytes](
+                                         std::shared_ptr<ItemText> room) {
+        const SML_DATA* message = AutoReplyFor(sxfy);
+        if (message == nullptr)
+            return;  // no longer the automatic reply once its room was made
+        std::shared_ptr<const ItemText> text = ItemText::Fill(std::move(room), message->smlText);
+        SendStep(
+            [handle = m_doc.GetHandle(), stream, replyFunction, systemBytes, text]() mutable {
+                return handle.SendReply(stream, replyFunction, systemBytes, text->c_str());
+            },
+            text->size(),
+            [this, sxfy, name = message->name, text](int result) {
+                if (result == 0) {
+                    const LOG_MSG_DATA sent = SentRecord(sxfy, name, text);
+                    m_doc.UpdateAllViews(this, HINT_SEND_MSG, &sent);
+                }
+                ReportCommError(result, kReplyErrorText);
+            });
+    });
 }
 
 bool CSxFyTreeCommands::FindAutoReply(const std::string& sxfy, SML_DATA* reply) const

@@ -170,9 +170,14 @@ private:
     // there is none.
     const SML_DATA* StoredSml(const std::string& sxfy, const std::string& name) const;
     const SML_DATA* AutoReplyFor(const std::string& sxfy) const;
-    // The send of a message found for the menu's command, in its turn, with
-    // a copy of its item text taken when the command came.
-    void Send(SML_DATA message, std::shared_ptr<const ItemText> text);
+    // The menu's send of that message, in its turn.
+    void Send(const std::string& sxfy, const std::string& name);
+    // Hands `fill` room for a copy of an item text of `bytes` bytes: none
+    // (ItemText::Fill copies) for a text of less than
+    // ItemText::kLargePagesFrom bytes; for a larger one, room made on a
+    // worker, the steps after this one waiting for it. `fill` looks the
+    // message up again: the library may change meanwhile.
+    void WithRoom(size_t bytes, std::function<void(std::shared_ptr<ItemText>)> fill);
     // Runs `send` (a call into Kest) and hands its result to `done`: at once
     // for a small item text; on a send worker for one of more than
     // kLargeItemText bytes, the steps after this one waiting for `done`.

@@ -18,6 +18,13 @@ class ItemText
 public:
     // A copy of the text.
     static std::shared_ptr<const ItemText> Copy(std::string_view text);
+    // Room for a text of up to `size` bytes, its memory in place already:
+    // made on a worker, it leaves the window thread only the copy to do.
+    static std::shared_ptr<ItemText> Reserve(size_t size);
+    // The text copied into the room when it fits there, else a copy of its
+    // own (also without room).
+    static std::shared_ptr<const ItemText> Fill(std::shared_ptr<ItemText> room,
+                                                std::string_view text);
     // The text itself, taken over without a copy.
     static std::shared_ptr<const ItemText> Take(std::string text);
 
@@ -35,12 +42,17 @@ public:
 
 private:
     ItemText() = default;
-    // Copies into an anonymous mapping of large pages; false when none.
-    bool CopyToLargePages(std::string_view text);
+    // An anonymous mapping of large pages for `size` bytes and a zero;
+    // false when there is none.
+    bool MapLargePages(size_t size);
+    // Copies the text into the room (it fits).
+    void CopyIn(std::string_view text);
 
     std::string m_owned;          // the text, unless it is in the mapping
-    void* m_mapping = nullptr;    // the mapping holding the text, or null
+    void* m_mapping = nullptr;    // the mapping, or null
     size_t m_mappingBytes = 0;
+    char* m_room = nullptr;       // where the text goes in the mapping
+    size_t m_roomBytes = 0;       // the most bytes of text it takes
     const char* m_data = "";
     size_t m_size = 0;
 };

@@ -44,6 +44,21 @@ TEST(CCommSteps, StepsRunInTheirOrderAroundHeldOnes)
     EXPECT_EQ(steps.Waiting(), 0u);
     steps.Resume();
     EXPECT_EQ(ran.size(), 5u) << "a resume with nothing held runs nothing again";
+
+    // The held step's last part runs first on resuming, and may hold again.
+    steps.Run([&] {
+        ran.push_back("room");
+        steps.Hold();
+    });
+    steps.Run(step("after"));
+    steps.Resume([&] {
+        ran.push_back("send");
+        steps.Hold();
+    });
+    EXPECT_EQ(ran.back(), "send");
+    steps.Resume([&] { ran.push_back("sent"); });
+    EXPECT_EQ(std::vector<std::string>(ran.end() - 4, ran.end()),
+              (std::vector<std::string>{"room", "send", "sent", "after"}));
 }
 
 // A step that runs further steps, or whose send is done before it returns

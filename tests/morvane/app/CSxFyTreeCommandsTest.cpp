@@ -22,6 +22,7 @@
 #include "morvane/app/CLogEntries.h"
 #include "morvane/app/LongLines.h"
 #include "morvane/app/CSxFyTreeCommands.h"
+#include "morvane/app/ItemText.h"
 #include "morvane/app/KestBinding.h"
 #include "morvane/app/MorvaneIds.h"
 #include "morvane/app/SwitchSemiSML.h"
@@ -1244,6 +1245,56 @@ TEST_F(Commands, ALargeReceivedMessageIsAnsweredWithoutWaitingForItsDisplayText)
     EXPECT_FALSE(row->sml);
     EXPECT_EQ(row->smlLater, record.smlDisplayLater);
     EXPECT_EQ(row->name, "recv:S6F11");
+}
+
+}  // namespace
+
+namespace {
+
+// An item text of megabytes is copied into room a worker makes first, and
+// only then sent: what goes out, and what the log shows, is the message as
+// the library holds it once its room is ready, and a message deleted
+// meanwhile is not sent at all. The window thread copies, Kest's call runs
+// on a send worker.
+TEST_F(Commands, AnItemTextOfMegabytesIsCopiedIntoRoomMadeOnAWorker)
+{
+    const std::string large = U4Array(300000);
+    ASSERT_GE(large.size(), ItemText::kLargePagesFrom);
+    const std::string edited = large + " 7";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> meanwhile;  // while the room is made
+        std::vector<std::string> sent;    // the item texts Kest got
+        std::vector<std::string> shown;   // the views' send hints
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", [] {}, {large}, {"S6F1 large"}},
+        {"edited", [&] { doc.UpdateMessage(Message("S6F1", "large", "no", "no", edited)); },
+         {edited}, {"S6F1 large"}},
+        {"deleted", [&] { doc.DeleteMessage(Message("S6F1", "large")); }, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load({{"S6F1", {Message("S6F1", "large", "no", "no", large)}}});
+        const int before = fake.kest.Count("SendAsync");
+        OnMessage("large", ID_MSG_SEND);
+        EXPECT_EQ(fake.kest.Count("SendAsync"), before) << "nothing is sent before the room is made";
+        EXPECT_TRUE(commands.StepsHeld());
+        c.meanwhile();
+        ASSERT_TRUE(windowTasks.RunUntil([&] {
+            return !commands.StepsHeld() &&
+                   fake.kest.Count("SendAsync") == before + static_cast<int>(c.sent.size());
+        }));
+        std::vector<std::string> sent;
+        for (const FakeKest::Call& call : fake.kest.Calls()) {
+            if (call.operation == "SendAsync")
+                sent.push_back(call.text);
+        }
+        sent.erase(sent.begin(), sent.begin() + before);
+        EXPECT_TRUE(sent == c.sent) << sent.size() << " texts sent";  // megabytes: not printed
+        EXPECT_EQ(others.TextsOf(HINT_SEND_MSG), c.shown);
+    }
 }
 
 }  // namespace
