@@ -14,9 +14,20 @@
 // kRepeats times; its median is judged against its target, the slowest run
 // is printed beside it.
 //
+// With --shape=binary, ascii, u4list or nested the message is instead one of
+// the shapes a user meets, its encoded body --bytes=N large (default 8 MiB):
+// one B item, one A item of one letter, an L of U4 items, a nested list of
+// event-report-like children (ItemShapes.h). Cases: selecting it until its
+// item tree is shown, and the resident memory that adds against the bytes
+// of its text (the first selection); the right-click on its last node;
+// "修改" on that node until the value dialog is shown, and OK until the item
+// tree shows the change, which stores the whole body again (or, on an item
+// of more values than the dialog holds, until its refusal is shown).
+//
 // Exits 1 when the run fails (a window did not open or shows the wrong
 // thing) and 2 when a target is missed. Options: --values=N (default
-// 100000).
+// 100000), --shape=NAME, --bytes=N, --select-only (a shape's selection
+// alone).
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -25,6 +36,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -45,6 +57,8 @@
 #include "morvane/ui/CMorvaneApp.h"
 #include "morvane/ui/CSmlAddDataDlg.h"
 #include "morvane/ui/CSxFyTreeView.h"
+#include "tests/support/ResidentBytes.h"
+#include "ItemShapes.h"
 #include "WindowBench.h"
 
 namespace {
@@ -92,13 +106,12 @@ public:
         }
         if (!Select(kListName, nullptr))
             return false;
-        QTreeWidgetItem* array = View().topLevelItem(0)->child(0);
         for (int i = 0; i < kRepeats; ++i) {
-            if (!RightClick(array))
+            const CItemTree& tree = View().Tree();
+            if (!RightClick(tree.Child(tree.Root(), 0)))
                 return false;
             if (!Modify(i))
                 return false;
-            array = View().topLevelItem(0)->child(0);
         }
         return true;
     }
@@ -178,15 +191,15 @@ private:
         const QString caption = std::strcmp(name, kArrayName) == 0 ? QStringLiteral("U4  ")
                                 : std::strcmp(name, kListName) == 0 ? QStringLiteral("L 2")
                                                                     : QStringLiteral("L 1");
-        if (View().topLevelItemCount() != 1 || !View().topLevelItem(0)->text(0).startsWith(caption))
+        if (!View().ShownText(View().Tree().Root()).startsWith(caption))
             return Fail(std::string("the item tree of ") + name + " is not shown");
         return true;
     }
 
     // Right-clicks the array node; the menu is closed unchosen once shown.
-    bool RightClick(QTreeWidgetItem* array)
+    bool RightClick(ItemNodeId array)
     {
-        const QPoint point = View().visualItemRect(array).center();
+        const QPoint point = View().NodeRect(array).center();
         bool shown = false;
         QElapsedTimer timer;
         OnFirstPaint<QMenu>([&](QMenu* menu) {
@@ -361,6 +374,245 @@ private:
     Case m_ok{"dialog: OK, item tree shows the change", kShowTargetMs, {}};
 };
 
+// The item editor on a message of one shape: selecting it, the memory that
+// takes, and an edit of its last node through the value dialog.
+class ShapeBench
+{
+public:
+    ShapeBench(std::string shape, size_t bytes, bool selectOnly)
+        : m_shape(std::move(shape)), m_bytes(bytes), m_selectOnly(selectOnly)
+    {
+    }
+
+    bool Run()
+    {
+        m_body = item_shapes::Body(m_shape, m_bytes);
+        if (m_body.empty())
+            return Fail("no shape " + m_shape + ": binary, ascii, u4list or nested");
+        if (!m_app.InitInstance(true))
+            return Fail("the main window did not start");
+        m_document = m_app.Document();
+        m_document->SetSxFyList({{kSxFy,
+                                  {
+                                      SML_DATA{kSxFy, kLargeName, "no", m_body, "no"},
+                                      SML_DATA{kSxFy, kSmallName, "no", "L {A x}", "no"},
+                                  }}});
+        m_document->UpdateAllViews(nullptr, HINT_RELOAD_SXFY);
+        CSxFyTreeView& tree = *m_app.MainFrame()->TreeView();
+        if (tree.topLevelItemCount() != 1)
+            return Fail("the message tree does not show the library");
+        tree.topLevelItem(0)->setExpanded(true);
+        Drain();
+        for (int i = 0; i < kRepeats; ++i) {
+            if (!Select(kSmallName, nullptr))
+                return false;
+            const long before = ResidentBytes();
+            if (!Select(kLargeName, &m_select))
+                return false;
+            if (i == 0)
+                m_growth = ResidentBytes() - before;
+        }
+        for (int i = 0; i < kRepeats && !m_selectOnly; ++i) {
+            if (!RightClickLast() || !ModifyLast())
+                return false;
+        }
+        return true;
+    }
+
+    std::vector<const Case*> Cases() const
+    {
+        std::vector<const Case*> cases{&m_select};
+        if (m_selectOnly)
+            return cases;
+        cases.push_back(&m_rightClick);
+        for (const Case* shown : {&m_open, &m_ok, &m_refuse}) {
+            if (!shown->ms.empty())
+                cases.push_back(shown);
+        }
+        return cases;
+    }
+    double MemoryRatio() const
+    {
+        return static_cast<double>(m_growth) / static_cast<double>(m_body.size());
+    }
+    void PrintMemory() const
+    {
+        std::printf("%s: %zu bytes encoded, %zu bytes of text; resident growth %.1f MiB\n",
+                    m_shape.c_str(), m_bytes, m_body.size(),
+                    static_cast<double>(m_growth) / 1048576.0);
+    }
+
+private:
+    static constexpr const char* kLargeName = "Large";
+
+    CMessageDataTreeView& View() const { return *m_app.MainFrame()->ItemView(); }
+
+    bool Select(const char* name, Case* into)
+    {
+        CSxFyTreeView& tree = *m_app.MainFrame()->TreeView();
+        QTreeWidgetItem* group = tree.topLevelItem(0);
+        QTreeWidgetItem* message = nullptr;
+        for (int i = 0; i < group->childCount(); ++i) {
+            if (group->child(i)->text(0) == QString::fromUtf8(name))
+                message = group->child(i);
+        }
+        if (!message)
+            return Fail(std::string("no message ") + name + " in the message tree");
+        Drain();
+        PaintCounter paints;
+        paints.Watch(&View());
+        QElapsedTimer timer;
+        timer.start();
+        QTest::mouseClick(tree.viewport(), Qt::LeftButton, {},
+                          tree.visualItemRect(message).center());
+        Drain();
+        const double ms = MsSince(timer);
+        if (paints.Stop() == 0)
+            return Fail(std::string("selecting ") + name + ": the item tree was not painted");
+        if (into)
+            into->ms.push_back(ms);
+        if (RootCaption().isEmpty())
+            return Fail(std::string("the item tree of ") + name + " is not shown");
+        return true;
+    }
+
+    QString RootCaption() const { return View().ShownText(View().Tree().Root()); }
+
+    // The node last in the tree: the one a build selects, or a lone root.
+    ItemNodeId LastNode() const
+    {
+        const ItemNodeId current = View().CurrentNode();
+        return current != kNoItemNode ? current : View().Tree().Root();
+    }
+
+    bool RightClickLast()
+    {
+        const ItemNodeId last = LastNode();
+        View().ScrollToNode(last);
+        Drain();
+        const QPoint point = View().NodeRect(last).center();
+        bool shown = false;
+        QElapsedTimer timer;
+        auto* watcher = new FirstShown<QMenu>([&](QMenu* menu) {
+            m_rightClick.ms.push_back(MsSince(timer));
+            shown = true;
+            menu->close();
+        });
+        qApp->installEventFilter(watcher);
+        timer.start();
+        View().OnRClick(point);
+        if (!shown)
+            return Fail("the right-click showed no menu");
+        return true;
+    }
+
+    // "修改" on the last node: the value dialog, closed with OK; or, on an
+    // item of more values than the dialog holds, its refusal.
+    bool ModifyLast()
+    {
+        bool dialogRan = false;
+        bool refused = false;
+        QElapsedTimer openTimer;
+        QElapsedTimer okTimer;
+        PaintCounter okPaints;
+        auto* watcher = new FirstShown<QDialog>([&](QDialog* window) {
+            if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                m_refuse.ms.push_back(MsSince(openTimer));
+                refused = true;
+                box->accept();
+                return;
+            }
+            m_open.ms.push_back(MsSince(openTimer));
+            dialogRan = true;
+            okPaints.Watch(&View());
+            okTimer.start();
+            QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ok")),
+                              Qt::LeftButton);
+            if (window->isVisible())
+                window->reject();
+        });
+        qApp->installEventFilter(watcher);
+        Drain();
+        openTimer.start();
+        View().OnCommand(ID_DATA_MODIFY);
+        Drain();
+        const int paints = okPaints.Stop();
+        if (refused)
+            return true;
+        if (!dialogRan)
+            return Fail("修改 opened no value dialog");
+        m_ok.ms.push_back(MsSince(okTimer));
+        if (paints == 0)
+            return Fail("OK: the item tree was not painted");
+        const std::string stored = m_document->GetGroup(kSxFy).smlList.front().smlText;
+        if (stored.size() + 64 < m_body.size() || stored.size() > m_body.size() + 64)
+            return Fail("OK stored the wrong text");
+        return true;
+    }
+
+    // Calls `then` once on the window thread, as soon as a window of type T
+    // has been painted for the first time, then goes.
+    template <typename T>
+    class FirstShown : public QObject
+    {
+    public:
+        explicit FirstShown(std::function<void(T*)> then) : m_then(std::move(then)) {}
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() != QEvent::Paint || m_fired)
+                return false;
+            auto* widget = qobject_cast<QWidget*>(watched);
+            T* window = widget ? qobject_cast<T*>(widget->window()) : nullptr;
+            if (!window)
+                return false;
+            m_fired = true;
+            QTimer::singleShot(0, window, [this, window] {
+                m_then(window);
+                deleteLater();
+            });
+            return false;
+        }
+
+    private:
+        std::function<void(T*)> m_then;
+        bool m_fired = false;
+    };
+
+    bool Fail(const std::string& why)
+    {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return false;
+    }
+
+    const std::string m_shape;
+    const size_t m_bytes;
+    const bool m_selectOnly;
+    std::string m_body;
+    CMorvaneApp m_app;
+    CMorvaneDoc* m_document = nullptr;
+    long m_growth = 0;
+    Case m_select{"select the message, item tree shown", kShowTargetMs, {}};
+    Case m_rightClick{"right-click its last node, menu shown", kClickTargetMs, {}};
+    Case m_open{"修改 on its last node, value dialog shown", kShowTargetMs, {}};
+    Case m_ok{"dialog: OK, item tree shows the change", kShowTargetMs, {}};
+    Case m_refuse{"修改 on too many values, refusal shown", kShowTargetMs, {}};
+};
+
+// Resident growth against the bytes of the message's text.
+constexpr double kMemoryTarget = 4.0;
+
+std::string TextOption(int argc, char** argv, const char* name)
+{
+    const size_t length = std::strlen(name);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], name, length) == 0)
+            return argv[i] + length;
+    }
+    return {};
+}
+
 int ValuesOption(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
@@ -378,6 +630,25 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+
+    const std::string shape = TextOption(argc, argv, "--shape=");
+    if (!shape.empty() && shape != "array") {
+        const std::string bytes = TextOption(argc, argv, "--bytes=");
+        bool selectOnly = false;
+        for (int i = 1; i < argc; ++i)
+            selectOnly |= std::strcmp(argv[i], "--select-only") == 0;
+        ShapeBench bench(shape, bytes.empty() ? size_t{8} << 20 : std::stoull(bytes), selectOnly);
+        if (!bench.Run())
+            return 1;
+        bench.PrintMemory();
+        std::printf("median of %d runs (slowest in brackets)\n", kRepeats);
+        bool met = ReportCases(bench.Cases());
+        const bool memoryMet = bench.MemoryRatio() <= kMemoryTarget;
+        std::printf("target %-52s %9.2f    %11s <= %-4g %s\n",
+                    "resident growth / bytes of the message's text", bench.MemoryRatio(), "",
+                    kMemoryTarget, memoryMet ? "met" : "MISSED");
+        return met && memoryMet ? 0 : 2;
+    }
 
     ItemEditorBench bench(values);
     if (!bench.Run())

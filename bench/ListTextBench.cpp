@@ -2,10 +2,13 @@
 // libCommon.so, as every deliverable calls them, each against its floor in
 // the same run: split against splitting the same text at blanks, join
 // against plain concatenation, the SML converter against copying the words
-// of the same text.
+// of the same text, and the breaking of a display text's long line into
+// the log's short lines against copying the same text with a line break
+// every hundred characters (within kMostBreakRatio).
 //
 // The table ends with each case, its floor and their ratio; the program
-// exits with 2 when a case takes more than kMostRatio times its floor.
+// exits with 2 when a case takes more than its bound times its floor
+// (kMostRatio; kMostBreakRatio for breaking long lines).
 
 #include <benchmark/benchmark.h>
 
@@ -20,10 +23,15 @@
 #include "common/CommonExports.h"
 #include "common/wrapper/CommonWrapper.h"
 #include "kest/codec/ItemCodec.h"
+#include "morvane/app/LongLines.h"
 
 namespace {
 
 constexpr double kMostRatio = 3.0;
+// Breaking looks at each unit of a piece for its blank and hands on five
+// parts per piece; a search back to the line's start, as it once did, took
+// thousands of times the copy on 4 MiB.
+constexpr double kMostBreakRatio = 12.0;
 constexpr int kElements = 10000;
 
 // Plain words, elements that need braces and one that needs backslashes,
@@ -116,6 +124,40 @@ void Sml(benchmark::State& state, const CodecSample& sample)
     state.counters["text_bytes"] = static_cast<double>(sample.text.size());
 }
 
+// A display text of one line of `units` UTF-16 units made of `word`.
+std::u16string OneLine(std::u16string_view word, size_t units)
+{
+    std::u16string line = u"<A[0] ";
+    while (line.size() < units)
+        line += word;
+    return line + u" >";
+}
+
+// The line broken as the log shows it, against a copy of the same text with
+// a line break and a tab every LongLines::kPiece units: linear, whatever the
+// blanks of the line.
+void Break(benchmark::State& state, const std::u16string& text)
+{
+    RunAgainstFloor(
+        state,
+        [&] {
+            const std::u16string broken = LongLines::Break(text);
+            benchmark::DoNotOptimize(broken.data());
+            return broken.size() > text.size();
+        },
+        [&] {
+            std::u16string copy;
+            copy.reserve(text.size() + text.size() / LongLines::kPiece * 2 + 2);
+            for (size_t at = 0; at < text.size(); at += LongLines::kPiece) {
+                copy.append(text, at, LongLines::kPiece);
+                copy += u"\n\t";
+            }
+            benchmark::DoNotOptimize(copy.data());
+        });
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size() * 2));
+    state.counters["text_units"] = static_cast<double>(text.size());
+}
+
 struct SmlCase {
     const char* name;
     CodecSample sample;
@@ -139,14 +181,28 @@ int main(int argc, char** argv)
     };
 
     std::vector<RatioReporter::Target> targets;
-    auto add = [&](const char* name, auto run, benchmark::TimeUnit unit) {
+    auto add = [&](const char* name, auto run, benchmark::TimeUnit unit,
+                   double most = kMostRatio) {
         benchmark::RegisterBenchmark(name, run)->UseManualTime()->Unit(unit);
-        targets.push_back({name, 0, kMostRatio, 0, false});
+        targets.push_back({name, 0, most, 0, false});
     };
     add("ListSplit/10000", Split, benchmark::kMicrosecond);
     add("ListJoin/10000", Join, benchmark::kMicrosecond);
     for (const SmlCase& c : smlCases)
         add(c.name, [&c](benchmark::State& s) { Sml(s, c.sample); }, c.unit);
+    constexpr size_t kLineUnits = 4u << 20;
+    const struct
+    {
+        const char* name;
+        std::u16string text;
+    } breakCases[] = {
+        {"Break/Blanks4MiB", OneLine(u" 0x5A", kLineUnits)},
+        {"Break/OneLetter4MiB", OneLine(u"x", kLineUnits)},
+        {"Break/OutsideTheBmp4MiB", OneLine(u"\U0001F600", kLineUnits)},
+    };
+    for (const auto& c : breakCases)
+        add(c.name, [&c](benchmark::State& s) { Break(s, c.text); }, benchmark::kMillisecond,
+            kMostBreakRatio);
 
     RatioReporter reporter({}, targets);
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -40,6 +40,7 @@ public:
         m_count = 0;
         qApp->installEventFilter(this);
     }
+    int Count() const { return m_count; }
     int Stop()
     {
         qApp->removeEventFilter(this);

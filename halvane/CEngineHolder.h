@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "halvane/CHalvaneExport.h"
+#include "platform/ReleaseGate.h"
 #include "runtime/CImportManage.h"
 
 // The one binder of the engine library in a library that builds this header
@@ -21,9 +22,13 @@ inline CImportManage& HalvaneBinder()
 // and the others do nothing.
 //
 // Threads: any thread may call the wrappers, as the engine's own operations
-// may. Release runs on the owner's thread once no new call can start; the
-// engine's Release waits for its own threads, which may still call the
-// wrappers, so the pointer is cleared only after it returns.
+// may. The owner counts its sends through its own gate and releases the
+// engine with ReleaseAfter once that gate is closed to sends: the engine is
+// closed first, so that the sends in progress return, and freed only once
+// they have left it (a thread between the owner's gate and the engine's must
+// never find it freed). The engine's Release waits for its own threads,
+// which may still call the wrappers, so the pointer is cleared only after it
+// returns.
 class CEngineHolder {
 public:
     // An engine object from the binder.
@@ -56,7 +61,8 @@ public:
                                  : static_cast<int>(engine->SetParam(key, value));
     }
 
-    // Stops and destroys the engine object; later calls do nothing.
+    // Stops and destroys the engine object; later calls do nothing. Only
+    // when no send can be in progress (see ReleaseAfter).
     void Release()
     {
         CHalvaneExport* engine = m_engine.load();
@@ -64,6 +70,16 @@ public:
             return;
         engine->Release();
         m_engine.store(nullptr);
+    }
+
+    // Closes the engine, waits until every send that passed `sends` (closed
+    // to sends by now) has returned, then releases the engine.
+    void ReleaseAfter(platform::ReleaseGate& sends)
+    {
+        if (CHalvaneExport* engine = m_engine.load(); engine != nullptr)
+            engine->Close();
+        sends.WaitSends();
+        Release();
     }
 
     void RegisterCallback(const char* name, HsmsEventProc fn, void* user)

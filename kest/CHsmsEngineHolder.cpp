@@ -17,6 +17,11 @@ HSMS_MSG_HEAD MakeHead(int stream, int function, bool wbit)
 
 CHsmsEngineHolder::CHsmsEngineHolder() : CEngineHolder(KEST_ERR_NO_ENGINE) {}
 
+CHsmsEngineHolder::CHsmsEngineHolder(CHalvaneExport* engine)
+    : CEngineHolder(engine, KEST_ERR_NO_ENGINE)
+{
+}
+
 int CHsmsEngineHolder::SendReply(int stream, int function, int systemBytes, const void* body,
                                  int length)
 {

@@ -12,6 +12,8 @@
 class CHsmsEngineHolder : public CEngineHolder {
 public:
     CHsmsEngineHolder();
+    // Holds an engine object of the caller's (tests).
+    explicit CHsmsEngineHolder(CHalvaneExport* engine);
 
     using CEngineHolder::SendAsync;
     using CEngineHolder::SendReply;

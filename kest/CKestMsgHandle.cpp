@@ -10,9 +10,6 @@
 #include "kest/codec/ItemDecoder.h"
 #include "kest/codec/ItemEncoder.h"
 #include "kest/codec/NumberText.h"
-#include "platform/CallbackThreads.h"
-#include "platform/DebugOutput.h"
-#include "platform/ReleaseElsewhere.h"
 #include "runtime/vAutoLock.h"
 
 namespace {
@@ -35,6 +32,8 @@ int KestEngineCallback(const char* eventName, const void* param1, int length1,
 }  // namespace
 
 CKestMsgHandle::CKestMsgHandle() = default;
+
+CKestMsgHandle::CKestMsgHandle(CHalvaneExport* engine) : m_engine(engine) {}
 
 CKestMsgHandle::~CKestMsgHandle()
 {
@@ -73,21 +72,14 @@ int CKestMsgHandle::SetParam(const char* key, const char* value)
 
 void CKestMsgHandle::Release()
 {
-    if (m_bReleaseBegun.exchange(true))
-        return;
-    if (!m_callbackThreads.IsCallingThreadInside()) {
-        ReleaseNow();
-        return;
-    }
-    m_bCallbacksStopped.store(true);
-    if (!platform::ReleaseElsewhere([this] { ReleaseNow(); }))
-        platform::DebugOutput("Kest: no thread to release an object from inside its callback; "
-                              "its callbacks stay stopped");
+    m_gate.Release([this] { ReleaseNow(); }, "Kest");
 }
 
 void CKestMsgHandle::ReleaseNow()
 {
-    m_engine.Release();
+    m_engine.ReleaseAfter(m_gate);
+    m_gate.CloseToCallbacks();
+    m_gate.WaitCallbacks();
     delete this;
 }
 
@@ -98,6 +90,9 @@ void CKestMsgHandle::RegisterCallback(const char* name, KestEventProc fn, void* 
 
 int CKestMsgHandle::SendReply(int stream, int function, int systemBytes, const char* itemText)
 {
+    const platform::ReleaseGate::Pass pass(m_gate, platform::ReleaseGate::Kind::Send);
+    if (!pass)
+        return HSMS_ERR_NO_COMM;
     CMyString body;
     int length = 0;
     if (const int code = EncodeOutgoing(stream, function, itemText, &body, &length); code != 0)
@@ -107,6 +102,9 @@ int CKestMsgHandle::SendReply(int stream, int function, int systemBytes, const c
 
 int CKestMsgHandle::SendAsync(int stream, int function, bool wbit, const char* itemText)
 {
+    const platform::ReleaseGate::Pass pass(m_gate, platform::ReleaseGate::Kind::Send);
+    if (!pass)
+        return HSMS_ERR_NO_COMM;
     CMyString body;
     int length = 0;
     if (const int code = EncodeOutgoing(stream, function, itemText, &body, &length); code != 0)
@@ -117,6 +115,9 @@ int CKestMsgHandle::SendAsync(int stream, int function, bool wbit, const char* i
 int CKestMsgHandle::SendSync(int stream, int function, bool wbit, const char* itemText,
                              char** reply)
 {
+    const platform::ReleaseGate::Pass pass(m_gate, platform::ReleaseGate::Kind::Send);
+    if (!pass)
+        return HSMS_ERR_NO_COMM;
     CMyString body;
     int length = 0;
     if (const int code = EncodeOutgoing(stream, function, itemText, &body, &length); code != 0)

@@ -8,7 +8,7 @@
 #include "kest/CCallbackTable.h"
 #include "kest/CHsmsEngineHolder.h"
 #include "kest/CKestExport.h"
-#include "platform/CallbackThreads.h"
+#include "platform/ReleaseGate.h"
 #include "runtime/CMyString.h"
 #include "runtime/vCritical.h"
 
@@ -24,13 +24,18 @@
 // settings those threads read may change meanwhile: m_nDeviceID is an
 // atomic; m_settingsLock guards m_strTcpAddress, m_nPort and
 // m_strConnection. m_callbacks has its own lock. No lock is held while a
-// callback runs or the engine is called. Release from inside one of the
-// user's callbacks stops the callbacks at once and releases the engine and
-// the object on a thread of its own, once the callbacks running have
+// callback runs or the engine is called. Every user callback and every send
+// passes m_gate: Release closes it to sends (a send begun afterwards fails at
+// once with 39013), closes the engine so that the sends in progress return,
+// waits for them and only then releases the engine and the object. From
+// inside one of the user's callbacks it closes the gate to callbacks too and
+// does the rest on a thread of its own, once the callbacks running have
 // returned.
 class CKestMsgHandle : public CKestExport {
 public:
     CKestMsgHandle();
+    // Over an engine object of the caller's (tests).
+    explicit CKestMsgHandle(CHalvaneExport* engine);
     virtual ~CKestMsgHandle();
     CKestMsgHandle(const CKestMsgHandle&) = delete;
     CKestMsgHandle& operator=(const CKestMsgHandle&) = delete;
@@ -75,11 +80,5 @@ private:
     std::string m_strTcpAddress;
     int m_nPort = 0;
     std::string m_strConnection;
-    // Set by the first Release; a callback of that release asking again
-    // finds the object still in its hands.
-    std::atomic<bool> m_bReleaseBegun{false};
-    // No user callback begins once set.
-    std::atomic<bool> m_bCallbacksStopped{false};
-    // The threads running a user callback of this object now.
-    platform::CallbackThreads m_callbackThreads;
+    platform::ReleaseGate m_gate;
 };

@@ -7,7 +7,7 @@
 #include "kest/CKestMsgHandle.h"
 #include "kest/KestLog.h"
 #include "kest/codec/NumberText.h"
-#include "platform/CallbackThreads.h"
+#include "platform/ReleaseGate.h"
 
 namespace {
 
@@ -81,10 +81,14 @@ void CKestMsgHandle::CallCallback(const char* name, void* param1, void* param2)
 {
     KestEventProc fn = nullptr;
     void* user = nullptr;
-    if (m_bCallbacksStopped.load() || !m_callbacks.Find(name, &fn, &user))
+    if (!m_callbacks.Find(name, &fn, &user))
+        return;
+    // Passing is the check: a release that closed the gate meanwhile either
+    // waits for this callback or is never followed by it.
+    const platform::ReleaseGate::Pass pass(m_gate, platform::ReleaseGate::Kind::Callback);
+    if (!pass)
         return;
     try {
-        platform::CallbackThreads::Scope inside(m_callbackThreads);
         fn(name, param1, param2, user);
     } catch (...) {
     }

@@ -29,7 +29,9 @@ public:
 protected:
     using CEngineHolder::HasEngine;
     using CEngineHolder::RegisterCallback;
-    // Releases the engine: its dispatchers stop, its transport closes and its
+    // Releases the engine once the sends that passed `sends` (closed to
+    // sends by now) have returned: the engine is closed first, so that they
+    // return soon. Its dispatchers stop, its transport closes and its
     // threads end before this returns. Later calls do nothing.
-    void ReleaseEngine() { Release(); }
+    void ReleaseEngine(platform::ReleaseGate& sends) { ReleaseAfter(sends); }
 };

@@ -3,9 +3,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/CallbackThreads.h"
-#include "platform/DebugOutput.h"
-#include "platform/ReleaseElsewhere.h"
 #include "quenlet/CSecsData.h"
 
 extern "C" {
@@ -19,37 +16,6 @@ static int HsmsEngineCallback(const char* eventName, const void* param1, int len
     return 0;
 }
 }
-
-// A copy of the callbacks for one event. While it exists the object counts
-// the event as running, so the release waits for it.
-class CHsmsObjectEx::CallbackUse {
-public:
-    explicit CallbackUse(CHsmsObjectEx& owner) : m_owner(owner)
-    {
-        std::lock_guard<std::mutex> guard(owner.m_lock);
-        recv = owner.m_recvFn;
-        state = owner.m_stateFn;
-        user = owner.m_user;
-        ++owner.m_running;
-    }
-    ~CallbackUse()
-    {
-        // Notified under the lock: the releasing thread cannot destroy the
-        // object before this guard has let go of it.
-        std::lock_guard<std::mutex> guard(m_owner.m_lock);
-        if (--m_owner.m_running == 0)
-            m_owner.m_idle.notify_all();
-    }
-    CallbackUse(const CallbackUse&) = delete;
-    CallbackUse& operator=(const CallbackUse&) = delete;
-
-    QL_ReceiveCallback recv;
-    QL_StateCallback state;
-    void* user;
-
-private:
-    CHsmsObjectEx& m_owner;
-};
 
 namespace {
 
@@ -97,30 +63,21 @@ void CHsmsObjectEx::RegisterEngineCallbacks()
 
 CHsmsObjectEx::~CHsmsObjectEx()
 {
-    StopCallbacks();
+    m_gate.CloseToSends();
+    m_gate.CloseToCallbacks();
+    ClearCallbacks();
     // Released here, not by the base: the engine may still raise events until
-    // its release returns, and they reach this object. Its release closes the
-    // session before it waits for its threads, so a callback blocked in a
-    // send returns.
-    ReleaseEngine();
-    WaitCallbacks();
+    // its release returns, and they reach this object.
+    ReleaseEngine(m_gate);
+    m_gate.WaitCallbacks();
 }
 
 void CHsmsObjectEx::Release()
 {
-    if (m_bReleaseBegun.exchange(true))
-        return;
-    if (!m_callbackThreads.IsCallingThreadInside()) {
-        delete this;
-        return;
-    }
-    StopCallbacks();
-    if (!platform::ReleaseElsewhere([this] { delete this; }))
-        platform::DebugOutput("Quenlet: no thread to release an object from inside its callback; "
-                              "its callbacks stay stopped");
+    m_gate.Release([this] { delete this; }, "Quenlet");
 }
 
-void CHsmsObjectEx::StopCallbacks()
+void CHsmsObjectEx::ClearCallbacks()
 {
     std::lock_guard<std::mutex> guard(m_lock);
     m_recvFn = nullptr;
@@ -128,10 +85,10 @@ void CHsmsObjectEx::StopCallbacks()
     m_user = nullptr;
 }
 
-void CHsmsObjectEx::WaitCallbacks()
+CHsmsObjectEx::Callbacks CHsmsObjectEx::CopyCallbacks()
 {
-    std::unique_lock<std::mutex> lock(m_lock);
-    m_idle.wait(lock, [this] { return m_running == 0; });
+    std::lock_guard<std::mutex> guard(m_lock);
+    return Callbacks{m_recvFn, m_stateFn, m_user};
 }
 
 void CHsmsObjectEx::SetCallbackObject(QL_ReceiveCallback recv, QL_StateCallback state,
@@ -172,22 +129,26 @@ void CHsmsObjectEx::OnReceive(const void* record, int recordLength, const void* 
     static_assert(sizeof info.header == sizeof head.header);
     std::memcpy(info.header, &head.header, sizeof info.header);
 
-    CallbackUse use(*this);
+    const platform::ReleaseGate::Pass pass(m_gate, platform::ReleaseGate::Kind::Callback);
+    if (!pass)
+        return;
+    const Callbacks use = CopyCallbacks();
     if (use.recv == nullptr)
         return;
     CSecsData* data = CopyBody(body, bodyLength);
     if (data == nullptr)
         return;
-    platform::CallbackThreads::Scope inside(m_callbackThreads);
     use.recv(this, info, data, use.user);
 }
 
 void CHsmsObjectEx::OnState(const char* stateName)
 {
     const int code = StateCode(stateName);
-    CallbackUse use(*this);
+    const platform::ReleaseGate::Pass pass(m_gate, platform::ReleaseGate::Kind::Callback);
+    if (!pass)
+        return;
+    const Callbacks use = CopyCallbacks();
     if (use.state == nullptr)
         return;
-    platform::CallbackThreads::Scope inside(m_callbackThreads);
     use.state(code, use.user);
 }

@@ -1,5 +1,7 @@
 // The communication-object exports. No exception leaves them: the creator
-// gives null, the sends give the engine's code for exhausted memory.
+// gives null, the sends give the engine's code for exhausted memory. Each
+// send holds the object's send pass for its whole length, the engine's
+// reply body freed too: the release waits for it.
 
 #include <cstring>
 #include <memory>
@@ -146,6 +148,11 @@ SECS_EXPORT int QL_SendAsyncMessage(void* commObject, SECS_MSG_INFO* info, void*
 {
     if (commObject == nullptr || info == nullptr || dataObject == nullptr)
         return QL_ERR_NULL_HANDLE;
+    const auto pass = AsComm(commObject)->EnterSend();
+    if (!pass) {
+        info->systemBytes = 0;  // none assigned
+        return HSMS_ERR_NO_COMM;
+    }
     try {
         HSMS_MSG_HEAD head = MakeRequestHead(*info);
         const CMyString& body = static_cast<CSecsData*>(dataObject)->GetItemBuffer();
@@ -162,6 +169,11 @@ SECS_EXPORT int QL_SendSyncMessage(void* commObject, SECS_MSG_INFO* info, void* 
 {
     if (commObject == nullptr || info == nullptr || dataObject == nullptr)
         return QL_ERR_NULL_HANDLE;
+    const auto pass = AsComm(commObject)->EnterSend();
+    if (!pass) {
+        info->systemBytes = 0;  // none assigned
+        return HSMS_ERR_NO_COMM;
+    }
     try {
         return SendSync(*AsComm(commObject), *info, *static_cast<CSecsData*>(dataObject),
                         replyInfo, replyDataObject);
@@ -174,6 +186,9 @@ SECS_EXPORT int QL_SendReplyMessage(void* commObject, SECS_MSG_INFO info, void* 
 {
     if (commObject == nullptr || dataObject == nullptr)
         return QL_ERR_NULL_HANDLE;
+    const auto pass = AsComm(commObject)->EnterSend();
+    if (!pass)
+        return HSMS_ERR_NO_COMM;
     try {
         HSMS_MSG_HEAD head;
         head.Clear();

@@ -11,8 +11,11 @@
  * by one, depth-first, with a position that the program keeps.
  *
  * Threads: received messages and state changes are reported on the
- * engine's threads, several at a time. Every function may be called from
- * any thread; one data object is used by one thread at a time.
+ * engine's threads, at most two at a time: one received message and one
+ * state. Every function may be called from any thread; one data
+ * object is used by one thread at a time. A communication object may be
+ * released while other threads are inside its sends (see
+ * QL_ReleaseCommObject).
  *
  * Memory: data objects belong to the program, also those handed to the
  * receive callback and to the caller of QL_SendSyncMessage, and are deleted
@@ -35,7 +38,9 @@ extern "C" {
 
 /* Result codes. 0 is success; every other code a function may return is
  * either one of these or the engine's or the transport's, passed up
- * unchanged, for example 39016 (out of memory), 39020 (no reply within T3),
+ * unchanged, for example 39013 (the object is being released: every send
+ * begun after QL_ReleaseCommObject began, and every send it ended, returns
+ * it), 39016 (out of memory), 39020 (no reply within T3),
  * 39022 (the transaction was rejected), 39023 (a synchronous send from the
  * callback of a state the transport reports, QL_STATE_CONNECT,
  * QL_STATE_LISTEN or a disconnection: on its receive thread such a send
@@ -102,12 +107,14 @@ _Static_assert(offsetof(SECS_MSG_INFO, header) == 16, "header at 16");
 /* Called for every data message received while the session is selected,
  * including replies to asynchronous sends. dataObject holds a copy of the
  * body and belongs to the program (delete it with QL_DelereDataObject).
- * Runs on an engine thread; must not release commObject. */
+ * Runs on an engine thread; may release commObject (see
+ * QL_ReleaseCommObject). */
 typedef void (*QL_ReceiveCallback)(void* commObject, SECS_MSG_INFO info, void* dataObject,
                                    void* user);
 
 /* Called for every connection state (QL_STATE_...). Runs on an engine or
- * transport thread; must not release the communication object. */
+ * transport thread; may release the communication object (see
+ * QL_ReleaseCommObject). */
 typedef void (*QL_StateCallback)(int state, void* user);
 
 /* ---- Library ----------------------------------------------------------- */
@@ -125,13 +132,22 @@ QL_API char* QL_GetInfo(char* buf, int len);
  * exhausted. Release it with QL_ReleaseCommObject. */
 QL_API void* QL_CreateCommObject(void);
 
-/* Stops every callback of the object, closes the session (so that a
- * callback blocked in a send returns), waits until the callbacks already
- * running have returned and frees the object. No callback is called for
- * the disconnection this causes. A null object does nothing. Called from
- * inside one of the object's own callbacks it returns at once instead: no
- * callback begins afterwards, and the object is freed on a thread of its
- * own once the callbacks running have returned. */
+/* Stops every callback and every send of the object, closes the session,
+ * waits until the sends and the callbacks already running have returned and
+ * frees the object. A send another thread begins meanwhile fails at once
+ * with 39013; one in progress returns soon (a synchronous one waiting for
+ * its reply at once, one waiting to write as the session closes), with
+ * 39013 when it failed. No callback is called for the disconnection
+ * this causes. A null object does nothing. Called from inside one of the
+ * object's own callbacks it returns at once instead: no callback begins
+ * afterwards, and the object is freed on a thread of its own once the
+ * callbacks running and the sends in progress have returned.
+ *
+ * The user pointer given to QL_SetCallbackObject is no longer used once
+ * this has returned, when it was called from outside the object's
+ * callbacks: its data may be freed then. Called from inside a callback, a
+ * callback that had begun on another thread before may still be running
+ * with it (at most one); free it only once that one has returned too. */
 QL_API void QL_ReleaseCommObject(void* commObject);
 
 /* Starts the session once. T3 (reply timeout), T5, T6 and T7 are in
@@ -165,8 +181,9 @@ QL_API int QL_SendAsyncMessage(void* commObject, SECS_MSG_INFO* info, void* data
  * which the program deletes. On failure neither is written. Returns by
  * T3 + 1 s at the latest: 0, QL_ERR_NULL_HANDLE, QL_ERR_NO_ENGINE, 39020
  * when T3 expired, 39016 when memory is exhausted, 39023 when called from
- * the callback of QL_STATE_CONNECT, QL_STATE_LISTEN or a disconnection, 39025 when the connection ended, or
- * another engine code. */
+ * the callback of QL_STATE_CONNECT, QL_STATE_LISTEN or a disconnection,
+ * 39025 when the connection ended, 39013 when the object is being released,
+ * or another engine code. */
 QL_API int QL_SendSyncMessage(void* commObject, SECS_MSG_INFO* info, void* dataObject,
                               SECS_MSG_INFO* replyInfo, void** replyDataObject);
 

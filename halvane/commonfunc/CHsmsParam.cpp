@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "common/wrapper/DecimalText.h"
-#include "halvane/commonfunc/TimerRanges.h"
+#include "halvane/TimerRanges.h"
 #include "halvane/hsmsobject/HalvaneCodes.h"
 #include "runtime/vAutoLock.h"
 

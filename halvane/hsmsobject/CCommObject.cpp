@@ -20,18 +20,8 @@ CCommObject::~CCommObject()
 
 void CCommObject::Release()
 {
+    Close();
     CCommunicationExport* comm = nullptr;
-    {
-        std::shared_lock<std::shared_mutex> use(m_useLock);
-        comm = m_pComm;
-    }
-    if (comm == nullptr)
-        return;
-    m_bReleasing.store(true);
-    // Close raises "state_Disconnect" into the engine, whose callbacks may
-    // send: no lock of ours is held meanwhile. Only Release destroys the
-    // object, so it stays valid until the exclusive step below.
-    comm->Close();
     {
         std::unique_lock<std::shared_mutex> sole(m_useLock);
         comm = std::exchange(m_pComm, nullptr);
@@ -58,7 +48,7 @@ int CCommObject::RegisterCallback(const char* name, CommEventProc fn, void* user
 
 int CCommObject::Send(const void* frame, int length, int stallMs, int totalMs, const Gate* gate)
 {
-    if (m_bReleasing.load())
+    if (m_bClosed.load())
         return HSMS_ERR_NO_COMM;
     std::shared_lock<std::shared_mutex> use(m_useLock);
     if (m_pComm == nullptr)
@@ -74,9 +64,18 @@ int CCommObject::Send(const void* frame, int length, int stallMs, int totalMs, c
 
 void CCommObject::Close()
 {
-    std::shared_lock<std::shared_mutex> use(m_useLock);
-    if (m_pComm != nullptr)
-        m_pComm->Close();
+    CCommunicationExport* comm = nullptr;
+    {
+        std::shared_lock<std::shared_mutex> use(m_useLock);
+        comm = m_pComm;
+    }
+    if (comm == nullptr)
+        return;
+    m_bClosed.store(true);
+    // Close raises "state_Disconnect" into the engine, whose callbacks may
+    // send: no lock of ours is held meanwhile. Only Release destroys the
+    // object, so it stays valid until Release's exclusive step.
+    comm->Close();
 }
 
 bool CCommObject::HasTransport() const

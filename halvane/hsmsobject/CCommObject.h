@@ -9,7 +9,8 @@
 // The one Communication transport object of an engine object.
 // Threads: senders (user threads, dispatchers, the linktest thread, the
 // transport's receive thread) call Send at any time; Open and
-// RegisterCallback come from Start; Release from the releasing thread.
+// RegisterCallback come from Start; Close and Release from the releasing
+// thread (Close also from the thread that closes the engine).
 // m_useLock guards m_pComm: users of the transport share it, Release takes
 // it alone only after Close has woken every sender, so no sender ever
 // touches a transport object that is being destroyed. A send's gate lock is
@@ -25,7 +26,7 @@ public:
     CCommObject& operator=(const CCommObject&) = delete;
     virtual ~CCommObject();
 
-    // Closes the endpoint, then destroys the transport object.
+    // Close, then destroys the transport object.
     virtual void Release();
 
     int Open(START_PARAM param);
@@ -43,13 +44,15 @@ public:
     // whole send returns within totalMs (negative: no limit).
     int Send(const void* frame, int length, int stallMs = -1, int totalMs = -1,
              const Gate* gate = nullptr);
+    // Closes the endpoint (a sender blocked in it returns); every later
+    // send fails with HSMS_ERR_NO_COMM. The transport object stays.
     void Close();
     bool HasTransport() const;
 
 private:
     mutable std::shared_mutex m_useLock;
-    // Set by Release: senders stop queueing for the transport, so the
+    // Set by Close: senders stop queueing for the transport, so Release's
     // exclusive step cannot be starved by a thread that sends in a loop.
-    std::atomic<bool> m_bReleasing{false};
+    std::atomic<bool> m_bClosed{false};
     CCommunicationExport* m_pComm = nullptr;
 };

@@ -92,6 +92,11 @@ CCommunicationControl::NoSyncSendScope::~NoSyncSendScope()
     t_reading = m_previous;
 }
 
+bool CCommunicationControl::IsReadingThread() const
+{
+    return t_reading == this;
+}
+
 CCommunicationControl::CCommunicationControl()
 {
     Initialise();
@@ -190,14 +195,22 @@ void CCommunicationControl::RegisterCallback(const char* name, HsmsEventProc fn,
 
 void CCommunicationControl::Release()
 {
-    m_dispatcher.Interrupt();
-    // A callback waiting for a reply returns now; closing the transport then
-    // wakes any sender blocked in it, so every callback can end. Only then is
-    // the transport object destroyed, and sends return "no transport".
-    EndTransactions();
+    Shut(true);
+    // Every callback can end now. Only then is the transport object
+    // destroyed, and sends return "no transport".
     m_commObject.Release();
     EndTransactions();
     m_dispatcher.Join();
+}
+
+void CCommunicationControl::Shut(bool closeTransport)
+{
+    m_dispatcher.Interrupt();
+    // A sender waiting for a reply returns now; closing the transport then
+    // wakes any sender blocked in it.
+    EndTransactions();
+    if (closeTransport)
+        m_commObject.Close();
 }
 
 void CCommunicationControl::EndTransactions()
@@ -286,7 +299,7 @@ int CCommunicationControl::Transact(const HSMS_HEADER& header, const CMyString& 
                                     uint64_t startMs)
 {
     const uint64_t start = startMs != 0 ? startMs : platform::TickCount();
-    if (t_reading == this)
+    if (IsReadingThread())
         return HSMS_ERR_SYNC_ON_RECEIVE_THREAD;
     const uint32_t systemBytes = header.GetSystemBytes();
     const int timeoutMs = m_param.m_nT3;

@@ -101,6 +101,8 @@ public:
     void OnReceive(const void* header, const void* body, int length);
     void OnCommState(const char* eventName, const void* text, const char* stateName);
 
+    // True while a NoSyncSendScope of this engine exists on this thread.
+    bool IsReadingThread() const;
     // While one exists on a thread, a synchronous send of this engine made
     // on it fails at once with 39023: the thread reads the transport, or the
     // user is inside one of the transport's states.
@@ -120,6 +122,13 @@ protected:
     CCommunicationControl();
     // Uses a transport object of the caller's, which it then owns.
     explicit CCommunicationControl(CCommunicationExport* transport);
+
+    // The first half of Release: the dispatcher takes no more frames, the
+    // open transactions end (a synchronous sender wakes) and, with
+    // closeTransport, the transport closes (a sender blocked in it returns).
+    // Not closed from inside a callback: closing waits for the transport's
+    // threads, the calling one among them.
+    void Shut(bool closeTransport);
 
     // Every transport state starts a new connection.
     uint64_t CurrentConnection() const { return m_nConnection.load(); }

@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "halvane/commonfunc/MakeMsgHead.h"
-#include "platform/CallbackThreads.h"
 #include "platform/Thread.h"
 
 namespace {
@@ -41,22 +40,18 @@ CHsmsMessageHandle::~CHsmsMessageHandle()
 void CHsmsMessageHandle::CallCallback(const char* name, const void* param1, int len1,
                                       const void* param2, int len2)
 {
-    if (m_bCallbacksStopped.load())
-        return;
     try {
         HsmsEventProc fn = nullptr;
         void* user = nullptr;
-        if (m_param.m_callbackTable.Find(name, &fn, &user)) {
-            platform::CallbackThreads::Scope inside(m_callbackThreads);
+        if (!m_param.m_callbackTable.Find(name, &fn, &user))
+            return;
+        // Passing is the check: a release that closed the gate meanwhile
+        // either waits for this callback or is never followed by it.
+        const platform::ReleaseGate::Pass pass(m_gate, platform::ReleaseGate::Kind::Callback);
+        if (pass)
             fn(name, param1, len1, param2, len2, user);
-        }
     } catch (...) {
     }
-}
-
-bool CHsmsMessageHandle::InsideOwnCallback() const
-{
-    return m_callbackThreads.IsCallingThreadInside();
 }
 
 void CHsmsMessageHandle::EnableLinktest(bool on)

@@ -8,7 +8,7 @@
 
 #include "halvane/hsmsobject/CCommunicationControl.h"
 #include "halvane/hsmsobject/CStateReports.h"
-#include "platform/CallbackThreads.h"
+#include "platform/ReleaseGate.h"
 
 // How often the linktest thread counts idle time, and after how much idle
 // time it sends a Linktest.req. Fixed in the library; tests shorten it.
@@ -37,8 +37,8 @@ struct LinktestTiming {
 // current connection; it is never held while sending or calling back.
 // m_stateReports hands the states to the user one at a time, in order, and
 // holds no lock while the callback runs. The selected flag and the idle
-// time are atomics in m_param; m_bCallbacksStopped (an atomic, set by a
-// release from inside a callback) is read by every thread that calls back.
+// time are atomics in m_param. Every user callback and every send of the
+// interface passes m_gate (which has its own lock): the release closes it.
 class CHsmsMessageHandle : public CCommunicationControl {
 public:
     ~CHsmsMessageHandle() override;
@@ -67,19 +67,17 @@ public:
     // table of virtual functions, so it must not be deleted.
     virtual void ReservedHook();
 
-    // Calls the user's callback, unless StopCallbacks came first.
+    // Calls the user's callback, unless the gate is closed to callbacks.
     void CallCallback(const char* name, const void* param1, int len1, const void* param2,
                       int len2);
     void EnableLinktest(bool on);
 
 protected:
-    // True on a thread that runs one of this object's user callbacks.
-    bool InsideOwnCallback() const;
-    // No user callback begins from now on.
-    void StopCallbacks() { m_bCallbacksStopped.store(true); }
-
     explicit CHsmsMessageHandle(LinktestTiming timing = {});
     CHsmsMessageHandle(CCommunicationExport* transport, LinktestTiming timing);
+
+    // Passed by every user callback and every send of the interface.
+    platform::ReleaseGate m_gate;
 
 private:
     void StartLinktest();
@@ -103,7 +101,4 @@ private:
     // The connection of the last state handed to m_stateReports: the one the
     // user hears about. Set before the state is handed in.
     std::atomic<uint64_t> m_nHeardConnection{1};
-    std::atomic<bool> m_bCallbacksStopped{false};
-    // The threads running a user callback of this engine now.
-    platform::CallbackThreads m_callbackThreads;
 };

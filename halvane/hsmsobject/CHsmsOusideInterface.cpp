@@ -5,8 +5,6 @@
 #include "common/CommonExports.h"
 #include "halvane/commonfunc/MakeMsgHead.h"
 #include "halvane/hsmsobject/HalvaneCodes.h"
-#include "platform/DebugOutput.h"
-#include "platform/ReleaseElsewhere.h"
 #include "platform/TickCount.h"
 
 namespace {
@@ -29,32 +27,40 @@ CHsmsOusideInterface::CHsmsOusideInterface(CCommunicationExport* transport,
 
 void CHsmsOusideInterface::Release()
 {
-    if (m_bReleaseBegun.exchange(true))
-        return;
-    if (!InsideOwnCallback()) {
-        ReleaseNow();
-        return;
-    }
-    StopCallbacks();
-    if (!platform::ReleaseElsewhere([this] { ReleaseNow(); }))
-        platform::DebugOutput("Halvane: no thread to release an engine object from inside its "
-                              "callback; its callbacks stay stopped");
+    m_gate.Release([this] { ReleaseNow(); }, "Halvane");
 }
 
 void CHsmsOusideInterface::ReleaseNow()
 {
     CCommunicationControl::Release();
+    m_gate.WaitSends();
+    m_gate.CloseToCallbacks();
+    m_gate.WaitCallbacks();
     delete this;
+}
+
+void CHsmsOusideInterface::Close()
+{
+    m_gate.CloseToSends();
+    Shut(!m_gate.IsCallingThreadInCallback());
+}
+
+int64_t CHsmsOusideInterface::SendResult(int result) const
+{
+    return result != 0 && m_gate.IsClosedToSends() ? HSMS_ERR_NO_COMM : result;
 }
 
 int64_t CHsmsOusideInterface::SendReply(HSMS_MSG_HEAD head, const void* data, int len)
 {
     if (const int code = CheckBody(data, len); code != 0)
         return code;
+    const platform::ReleaseGate::Pass pass(m_gate, platform::ReleaseGate::Kind::Send);
+    if (!pass)
+        return HSMS_ERR_NO_COMM;
     const HSMS_HEADER header =
         MakeDataHeader(head.stream, head.function, static_cast<int>(head.GetSystemBytes()), false,
                        m_param.m_nDeviceID.load());
-    return SendReplyFrame(header, CopyBody(data, len));
+    return SendResult(SendReplyFrame(header, CopyBody(data, len)));
 }
 
 HSMS_HEADER CHsmsOusideInterface::PrepareRequest(HSMS_MSG_HEAD* head)
@@ -72,8 +78,11 @@ int64_t CHsmsOusideInterface::SendAsync(HSMS_MSG_HEAD* head, const void* data, i
         return HSMS_ERR_NULL_PARAM;
     if (const int code = CheckBody(data, len); code != 0)
         return code;
+    const platform::ReleaseGate::Pass pass(m_gate, platform::ReleaseGate::Kind::Send);
+    if (!pass)
+        return HSMS_ERR_NO_COMM;
     const HSMS_HEADER header = PrepareRequest(head);
-    return SendWithTimer(header, CopyBody(data, len));
+    return SendResult(SendWithTimer(header, CopyBody(data, len)));
 }
 
 int64_t CHsmsOusideInterface::SendSync(HSMS_MSG_HEAD* head, const void* data, int len,
@@ -85,12 +94,18 @@ int64_t CHsmsOusideInterface::SendSync(HSMS_MSG_HEAD* head, const void* data, in
         return HSMS_ERR_NULL_PARAM;
     if (const int code = CheckBody(data, len); code != 0)
         return code;
+    // Where a synchronous send can never work, it says so before all else.
+    const platform::ReleaseGate::Pass pass(m_gate, platform::ReleaseGate::Kind::Send);
+    if (!pass)
+        return IsReadingThread() ? HSMS_ERR_SYNC_ON_RECEIVE_THREAD : HSMS_ERR_NO_COMM;
     const HSMS_HEADER header = PrepareRequest(head);
     HSMS_HEADER replyHeader;
     CMyString replyBody(1);
     const int result = Transact(header, CopyBody(data, len), &replyHeader, &replyBody, start);
-    if (result != 0)
+    if (result == HSMS_ERR_SYNC_ON_RECEIVE_THREAD)
         return result;
+    if (result != 0)
+        return SendResult(result);
 
     void* block = nullptr;
     const bool wantBody = replyData != nullptr && replyLen != nullptr;

@@ -1,15 +1,17 @@
 #pragma once
 
-#include <atomic>
-
 #include "halvane/hsmsobject/CHsmsMessageHandle.h"
 
 // The object DllCreateInterface hands out: the session layer plus the sends
 // described by an HSMS_MSG_HEAD. Destroyed only through Release.
-// Sends may come from any thread, also from inside the engine's callbacks.
-// Release too: from inside a callback it stops the callbacks at once and
-// takes the object apart on a thread of its own once the callbacks running
-// have returned (the engine's threads cannot wait for themselves).
+//
+// Threads: sends come from any thread, also from inside the engine's
+// callbacks; each passes m_gate. Release closes the gate to sends (a send
+// begun afterwards fails at once with 39013), ends what a sender waits for
+// (as Close does), waits for the engine's threads and then for every send
+// still in progress, and only then frees the object. From inside a callback
+// it closes the gate to callbacks as well and does all that on a thread of
+// its own (the engine's threads cannot wait for themselves).
 class CHsmsOusideInterface final : public CHsmsMessageHandle {
 public:
     CHsmsOusideInterface() = default;
@@ -23,15 +25,15 @@ public:
     int64_t SendSync(HSMS_MSG_HEAD* head, const void* data, int len, HSMS_MSG_HEAD* replyHead,
                      void** replyData, int* replyLen) override;
     void FreeData(void* p) override;
+    // From inside a callback the session is left for Release to close.
+    void Close() override;
 
 private:
     ~CHsmsOusideInterface() override = default;
     // The head of SendAsync and SendSync: new system bytes into the caller's
     // record, then the data message header.
     HSMS_HEADER PrepareRequest(HSMS_MSG_HEAD* head);
+    // A send that failed once the object began to close failed for that.
+    int64_t SendResult(int result) const;
     void ReleaseNow();
-
-    // Set by the first Release: a callback of that release asking again
-    // finds the object still in its hands.
-    std::atomic<bool> m_bReleaseBegun{false};
 };

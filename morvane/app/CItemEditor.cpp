@@ -18,7 +18,7 @@ void CItemEditor::OnUpdate(long hint, const void* pointer)
         ShowItemText({});
 }
 
-void CItemEditor::ShowItemText(const std::string& itemText)
+void CItemEditor::ShowItemText(std::string_view itemText)
 {
     m_tree.Show(itemText);
     m_hit = kNoItemNode;
@@ -52,6 +52,15 @@ bool CItemEditor::AddList()
         return false;
     StoreItemText();
     return true;
+}
+
+std::string CItemEditor::ModifyRefusal() const
+{
+    const size_t values = m_tree.ValueCount(m_hit);
+    if (values <= CItemValueFields::kMaxValues)
+        return {};
+    return "该项有 " + std::to_string(values) + " 个值，超过数据列表能容纳的 " +
+           std::to_string(CItemValueFields::kMaxValues) + " 个，不能在此修改";
 }
 
 std::string CItemEditor::ModifyText() const
@@ -89,7 +98,14 @@ bool CItemEditor::CanModify(ItemNodeId node) const
 
 void CItemEditor::StoreItemText()
 {
-    SML_DATA message = m_doc.m_curSml;
+    // The current message with the tree's text, made without a copy of its
+    // old text, which may be megabytes.
+    const SML_DATA& current = m_doc.m_curSml;
+    SML_DATA message;
+    message.sxfy = current.sxfy;
+    message.name = current.name;
+    message.autoFlag = current.autoFlag;
+    message.replyFlag = current.replyFlag;
     message.smlText = m_tree.SerializeTree();
-    m_doc.UpdateMessage(message);
+    m_doc.UpdateMessage(std::move(message));
 }

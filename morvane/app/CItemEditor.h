@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "morvane/app/CItemTree.h"
 
@@ -43,7 +44,7 @@ public:
     // reload (HINT_RELOAD_SXFY) empties the editor, so that no edit can go to
     // a message of the new library that was not opened. Others do nothing.
     void OnUpdate(long hint, const void* pointer);
-    void ShowItemText(const std::string& itemText);
+    void ShowItemText(std::string_view itemText);
 
     // A right-click on a node, or on empty space (kNoItemNode). On empty
     // space of a tree that has nodes no menu is shown. Add data and add list
@@ -52,6 +53,8 @@ public:
     // drop, nor on items kept as text); delete on any node.
     ItemMenuState RightClick(ItemNodeId hit);
     ItemNodeId HitNode() const { return m_hit; }
+    // The user opened or closed a node of the tree shown.
+    void SetExpanded(ItemNodeId node, bool expanded) { m_tree.SetExpanded(node, expanded); }
 
     // The commands, on the node of the last right-click. Each returns
     // whether it changed the tree (and stored it); a command its menu state
@@ -61,8 +64,10 @@ public:
     // OK; dialogText is its item text.
     bool AddData(const std::string& dialogText);
     bool AddList();
-    // Modify: the value dialog is opened on ModifyText(); after OK, Modify
-    // with its item text.
+    // Modify: the value dialog is opened on ModifyText(), unless
+    // ModifyRefusal() gives a text to show instead (an item of more values
+    // than the dialog's list holds); after OK, Modify with its item text.
+    std::string ModifyRefusal() const;
     std::string ModifyText() const;
     bool Modify(const std::string& dialogText);
     bool Delete();

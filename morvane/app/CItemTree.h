@@ -1,15 +1,26 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Node ids of an item tree: positive and never given twice by one tree, not
-// even after a rebuild, so a widget can map them to its own items and drop
-// every item whose id the tree no longer contains.
+// even after a rebuild (until a thousand million have been given), so a
+// widget can map them to its own items and drop every item whose id the
+// tree no longer contains.
 using ItemNodeId = int32_t;
 inline constexpr ItemNodeId kNoItemNode = 0;
+
+// The start of a caption as CItemTree::CaptionStart gives it.
+struct CaptionHead
+{
+    std::string text;
+    bool whole = true;          // the caption is not cut
+    bool lastLineUtf8 = true;   // the line the cut falls in reads as UTF-8
+};
 
 // The data items of one message body as a tree: one node per item of its
 // item list text, in order, each keeping the item it stands for, so that
@@ -33,25 +44,48 @@ inline constexpr ItemNodeId kNoItemNode = 0;
 // wrote them ('U4 7', 'BOOL 1'; the A value between double quotes when
 // added).
 //
+// A body of megabytes (one array of millions of values, or a list of a
+// million items) is read once, element by element, and kept compact: a node
+// is a few words, and each value node keeps its values as one list text in
+// one buffer of the tree, never as one string per value. Showing another
+// body reuses the room of the last one.
+//
 // The tree holds at most one root node. Window thread only.
 class CItemTree
 {
 public:
     static constexpr int kMaxDepth = 256;
+    // The longest caption CaptionStart makes whole to cut it.
+    static constexpr size_t kWholeCaptionCut = 65536;
 
     // Removes every node and builds the tree of the item text (the empty
-    // text gives the empty tree).
-    void Show(const std::string& itemText);
+    // text gives the empty tree). The text ends at its first zero byte.
+    void Show(std::string_view itemText);
     void Clear();
 
     bool IsEmpty() const { return m_root == kNoItemNode; }
     ItemNodeId Root() const { return m_root; }
-    bool Contains(ItemNodeId node) const { return m_nodes.count(node) != 0; }
+    bool Contains(ItemNodeId node) const { return Find(node) != nullptr; }
     // kNoItemNode for the root and for unknown nodes.
     ItemNodeId Parent(ItemNodeId node) const;
     // In order; empty for leaves and unknown nodes.
     std::vector<ItemNodeId> Children(ItemNodeId node) const;
+    size_t ChildCount(ItemNodeId node) const;
+    // Child `row` of a list node; kNoItemNode when there is none.
+    ItemNodeId Child(ItemNodeId node, size_t row) const;
+    // The place of a node among its parent's children; 0 for the root.
+    // Linear in the siblings.
+    size_t Row(ItemNodeId node) const;
+    // Whether a node has a sibling after it.
+    bool HasNextSibling(ItemNodeId node) const;
+    // The nodes of the tree.
+    size_t NodeCount() const { return m_nodeCount; }
+
     std::string Caption(ItemNodeId node) const;
+    // The caption's first bytes, at most `room` of them and never part of a
+    // character (CaptionCut.h): the whole caption when it fits, without
+    // making the whole of a caption of megabytes.
+    CaptionHead CaptionStart(ItemNodeId node, size_t room) const;
     bool IsList(ItemNodeId node) const;
     // The number of values a value node's caption shows: 0 for lists, A
     // items, nodes kept as text and unknown nodes.
@@ -67,6 +101,8 @@ public:
     // by being added. Deleting the selected node selects its parent.
     ItemNodeId Selected() const { return m_selected; }
     bool IsExpanded(ItemNodeId node) const;
+    // The user opened or closed a node.
+    void SetExpanded(ItemNodeId node, bool expanded);
 
     // The item text of a node and its descendants; "" for an unknown node.
     std::string SerializeItem(ItemNodeId node) const;
@@ -83,44 +119,97 @@ public:
     // the last child of a list node, or as the root of the empty tree when
     // parent is kNoItemNode. Returns the new node, or kNoItemNode (nothing
     // changed) when the text holds no item or there is no such place.
-    ItemNodeId InsertValue(const std::string& dialogText, ItemNodeId parent);
+    ItemNodeId InsertValue(std::string_view dialogText, ItemNodeId parent);
     // Adds an empty list in the same places.
     ItemNodeId InsertList(ItemNodeId parent);
     // Makes a value node the item of a value dialog text, shown as the text
     // stands. Refused (false, nothing changed) for list nodes, whose children
     // it would drop, and when the text holds no item.
-    bool ReplaceValue(ItemNodeId node, const std::string& dialogText);
+    bool ReplaceValue(ItemNodeId node, std::string_view dialogText);
     // Removes a node with its descendants.
     bool Delete(ItemNodeId node);
 
 private:
-    enum class Kind
+    enum Kind : uint8_t
     {
+        Erased,
         List,
-        Value,
-        KeptAsText,
+        Ascii,       // an A item of one value: the text is the value itself
+        Values,      // the text is the item as list text, its token first
+        KeptAsText,  // the text is the item text as it came
+    };
+    // How a Values node shows its caption.
+    enum Shown : uint8_t
+    {
+        Built,     // type, two blanks, values
+        Added,     // type, one blank, values
+        AsText,    // its text
+        Given,     // the text the dialog gave (m_givenCaptions)
     };
 
+    // A list's children are m_childIds[at, at + count); a text node's text
+    // is m_text[at, at + size). Sixteen bytes: a body may have millions.
     struct Node
     {
-        Kind kind = Kind::Value;
+        uint32_t at = 0;
+        uint32_t size = 0;
         ItemNodeId parent = kNoItemNode;
-        std::vector<ItemNodeId> children;
-        std::vector<std::string> elements;  // Value: type text and values
-        std::string caption;                // Value and KeptAsText
-        std::string text;                   // KeptAsText: the item text
-        bool expanded = false;
+        uint32_t count : 26 = 0;  // Values: values; List: children
+        uint32_t kind : 3 = Erased;
+        uint32_t shown : 2 = Built;
+        uint32_t expanded : 1 = 0;
     };
+    static constexpr uint32_t kMaxCount = (1u << 26) - 1;
+    // The most bytes of text the buffer holds (offsets are 32 bits), and the
+    // longest body read item by item; a longer one is kept as one item.
+    static constexpr size_t kMaxTextBytes = UINT32_MAX;
+    static constexpr size_t kMaxBodyBytes = size_t{1} << 30;
 
-    void Build(const std::string& itemText, ItemNodeId parent, int depth);
-    ItemNodeId AddNode(Node node, ItemNodeId parent);
+    void Reserve(std::string_view itemText);
+    // The node of an item text and its descendants, not yet attached;
+    // kNoItemNode when the text holds no item.
+    ItemNodeId Build(std::string_view itemText, int depth);
+    // Drops every node, text and child id made since the marks.
+    void Truncate(size_t nodes, size_t text, size_t childIds, size_t pending);
+    ItemNodeId NewNode(Kind kind);
+    ItemNodeId AddKeptAsText(std::string_view itemText);
+    ItemNodeId AddText(Kind kind, std::string_view text);
+    // The children built for a list are m_pending from `pending` on.
+    void SetChildren(ItemNodeId list, size_t pending);
     bool CanTakeChild(ItemNodeId parent) const;
+    // Makes a new node the last child of parent (the root when none).
+    ItemNodeId Attach(ItemNodeId node, ItemNodeId parent);
     void Select(ItemNodeId node);
     void Erase(ItemNodeId node);
-    const Node* Find(ItemNodeId node) const;
+    void StoreText(Node& node, std::string_view text);
+    // Copies the texts and child ids still used into new buffers once the
+    // old ones hold more dropped bytes than kept ones (or always).
+    void Compact(bool always = false);
+    // Whether `bytes` more fit the text buffer, after compacting it if need
+    // be.
+    bool TextRoomFor(size_t bytes);
 
-    std::map<ItemNodeId, Node> m_nodes;
+    Node* Find(ItemNodeId node);
+    const Node* Find(ItemNodeId node) const;
+    std::string_view TextOf(const Node& node) const;
+    // The type text of a Values node (its token) and its values as list
+    // text.
+    std::string_view TypeOf(const Node& node, std::string* decoded) const;
+    std::string_view ValuesOf(const Node& node) const;
+    // The caption in up to three pieces, the middle one the long one.
+    void CaptionPieces(ItemNodeId id, const Node& node, std::string* own,
+                       std::string_view pieces[3]) const;
+    void SerializeInto(ItemNodeId id, std::string& out) const;
+
+    std::vector<Node> m_nodes;         // node id m_firstId + i is m_nodes[i]
+    std::string m_text;                // the texts of the nodes
+    std::vector<ItemNodeId> m_childIds;
+    std::vector<ItemNodeId> m_pending;  // children built, their list not yet
+    std::unordered_map<ItemNodeId, std::string> m_givenCaptions;
+    size_t m_droppedText = 0;          // bytes of m_text no node uses
+    size_t m_droppedChildIds = 0;
+    size_t m_nodeCount = 0;
+    ItemNodeId m_firstId = 1;
     ItemNodeId m_root = kNoItemNode;
     ItemNodeId m_selected = kNoItemNode;
-    ItemNodeId m_lastId = kNoItemNode;
 };

@@ -1,6 +1,10 @@
 #include "morvane/app/CItemValueFields.h"
 
+#include <utility>
+
+#include "common/ListJoin.h"
 #include "common/wrapper/CommonWrapper.h"
+#include "morvane/app/CaptionCut.h"
 #include "morvane/app/ItemValueCheck.h"
 
 namespace {
@@ -25,6 +29,12 @@ std::string HiddenValuesText(size_t count)
 {
     return "数据列表中的 " + std::to_string(count) +
            " 个值太多，不能转成 A类型值：请选回数值类型，或删除这些值后再选 A";
+}
+
+std::string HiddenAsciiText(size_t bytes)
+{
+    return "A类型值有 " + std::to_string(bytes) + " 字节，超过能转成数据列表的 " +
+           std::to_string(CItemValueFields::kMaxAsciiEdit) + " 字节：请选回 A";
 }
 
 bool IsBlank(char c)
@@ -73,6 +83,9 @@ void CItemValueFields::Open()
     m_openedRow = 0;
     m_settledText.clear();
     m_typedText = kTypeRows[0];
+    m_lastMove.reset();
+    m_edits = 0;
+    m_asciiEditable = true;
 
     std::vector<std::string> elements;
     ListSplit(m_itemText, elements);  // a malformed text is shown as no text
@@ -91,6 +104,7 @@ void CItemValueFields::Open()
     if (compared == "A") {
         if (elements.size() > 1)
             m_asciiText = elements[1];
+        m_asciiEditable = m_asciiText.size() <= kMaxAsciiEdit;
         return;
     }
     m_values.assign(elements.begin() + 1, elements.end());
@@ -123,28 +137,83 @@ void CItemValueFields::TypeTyped(std::string text)
     m_typedText = std::move(text);
 }
 
+void CItemValueFields::SetAsciiText(std::string text)
+{
+    if (text == m_asciiText)
+        return;
+    m_asciiText = std::move(text);
+    m_asciiEditable = true;  // typed into the edit, which holds it
+    Edited();
+}
+
 void CItemValueFields::MoveData(bool toAscii)
+{
+    if (m_lastMove && m_lastMove->edits == m_edits) {
+        // Back again with nothing edited: the data as it was.
+        if (std::optional<Data>& before = m_lastMove->before) {
+            m_asciiText = std::move(before->ascii);
+            m_asciiEditable = before->asciiEditable;
+            m_values = std::move(before->values);
+            m_stored = std::move(before->stored);
+            m_valueRow = before->valueRow;
+        }
+        m_lastMove.reset();
+        return;
+    }
+    Data before;
+    const bool moved = MoveDataOver(toAscii, &before);
+    m_lastMove = LastMove{moved ? std::optional<Data>(std::move(before)) : std::nullopt, m_edits};
+}
+
+bool CItemValueFields::MoveDataOver(bool toAscii, Data* before)
 {
     if (toAscii) {
         size_t joined = m_asciiText.size();
         for (const std::string& value : m_values)
             joined += value.size() + 1;
         if (m_values.empty() || joined > kMaxJoinedValues)
-            return;
+            return false;
         std::string text = m_asciiText;
-        for (const std::string& value : m_values)
-            text += (text.empty() ? "" : " ") + value;
-        m_asciiText = std::move(text);
-        m_values.clear();
-        m_stored.clear();
-        m_valueRow = kNoRow;
-        return;
+        for (const std::string& value : m_values) {
+            if (!text.empty())
+                text += ' ';
+            text += value;
+        }
+        before->asciiEditable = std::exchange(m_asciiEditable, true);
+        before->ascii = std::exchange(m_asciiText, std::move(text));
+        before->values = std::exchange(m_values, {});
+        before->stored = std::exchange(m_stored, {});
+        before->valueRow = std::exchange(m_valueRow, kNoRow);
+        return true;
     }
-    for (std::string& word : Words(m_asciiText)) {
+    if (!IsAsciiEditable())
+        return false;  // stays, for OK under "A"
+    std::vector<std::string> words = Words(m_asciiText);
+    before->values = m_values;
+    before->stored = m_stored;
+    before->valueRow = m_valueRow;
+    before->asciiEditable = m_asciiEditable;
+    before->ascii = std::exchange(m_asciiText, {});
+    for (std::string& word : words) {
         m_values.push_back(std::move(word));
         m_stored.push_back(false);
     }
-    m_asciiText.clear();
+    return true;
+}
+
+CaptionHead CItemValueFields::AsciiStart() const
+{
+    CaptionHead start;
+    const size_t end = WholeCharactersEnd(m_asciiText, kAsciiStartShown, &start.lastLineUtf8);
+    start.text = m_asciiText.substr(0, end);
+    start.whole = end == m_asciiText.size();
+    return start;
+}
+
+std::string CItemValueFields::AsciiTooLongMark() const
+{
+    return "…（共 " + std::to_string(m_asciiText.size()) +
+           " 字节，太长，此处只显示开头，不能修改；确定时原样保留）";
 }
 
 std::string CItemValueFields::AddValue()
@@ -155,6 +224,7 @@ std::string CItemValueFields::AddValue()
     m_values.push_back(m_valueText);
     m_stored.push_back(false);
     m_settledText = m_valueText;
+    Edited();
     return {};
 }
 
@@ -168,6 +238,7 @@ std::string CItemValueFields::ReplaceValue()
     m_values[static_cast<size_t>(m_valueRow)] = m_valueText;
     m_stored[static_cast<size_t>(m_valueRow)] = false;
     m_settledText = m_valueText;
+    Edited();
     return {};
 }
 
@@ -178,6 +249,7 @@ void CItemValueFields::DeleteValue()
     m_values.erase(m_values.begin() + m_valueRow);
     m_stored.erase(m_stored.begin() + m_valueRow);
     m_valueRow = m_valueRow - 1;  // kNoRow after the first row
+    Edited();
 }
 
 void CItemValueFields::ChooseValue(int row)
@@ -196,6 +268,8 @@ std::string CItemValueFields::Ok()
     if (m_typeRow == kNoRow)
         return UnknownTypeText(m_typedText);
     const std::string_view type = TypeText();
+    if (type != "A" && !m_asciiText.empty() && !IsAsciiEditable())
+        return HiddenAsciiText(m_asciiText.size());
     if (type != "A") {
         if (std::string refusal = CheckValues(); !refusal.empty())
             return refusal;
@@ -208,11 +282,14 @@ std::string CItemValueFields::Ok()
     }
     if (type == "A" && m_asciiMode && !m_values.empty())
         return HiddenValuesText(m_values.size());
+    if (type == "A") {
+        // Without a copy of a text that may be megabytes.
+        const std::array<std::string_view, 2> parts{type, m_asciiText};
+        m_itemText = common::JoinTexts(parts);
+        return {};
+    }
     std::vector<std::string> parts{std::string(type)};
-    if (type == "A")
-        parts.push_back(m_asciiText);
-    else
-        parts.insert(parts.end(), m_values.begin(), m_values.end());
+    parts.insert(parts.end(), m_values.begin(), m_values.end());
     m_itemText = ListJoin(parts);
     return {};
 }

@@ -1,6 +1,5 @@
 #include "morvane/app/CNewMessageFields.h"
 
-#include "morvane/app/EditNumberText.h"
 #include "morvane/library/SxFyText.h"
 
 namespace {
@@ -11,16 +10,29 @@ bool IsReadableName(std::string_view name)
            name.find_first_of("\r\n") == std::string_view::npos;
 }
 
+// A stream past the field's range is one the header cannot carry: the
+// refusal says why the range ends at 127.
+std::string ReadStream(const std::string& text, int32_t* stream)
+{
+    const std::optional<int64_t> number = ReadWholeNumber(text);
+    if (number && *number > kStreamField.highest) {
+        return "Stream“" + text + "”超出范围：HSMS 消息头只有 7 位存放 Stream，" +
+               RangeText(kStreamField);
+    }
+    return ReadNumberField(kStreamField, text, stream);
+}
+
 }  // namespace
 
 std::string CNewMessageFields::Ok()
 {
-    const int32_t stream = EditTextToInt(streamText);
-    const int32_t function = EditTextToInt(functionText);
-    if (stream < 1 || stream > 255 || function < 0 || function > 255)
-        return std::string(kBadSxFyText);
-    if (stream > kLargestStream)
-        return "Stream“" + streamText + "”超出范围：HSMS 消息头只有 7 位存放 Stream，请输入 1 到 127";
+    int32_t stream = 0;
+    int32_t function = 0;
+    std::string refusal = ReadStream(streamText, &stream);
+    if (refusal.empty())
+        refusal = ReadNumberField(kFunctionField, functionText, &function);
+    if (!refusal.empty())
+        return std::string(kBadSxFyText) + "\n" + refusal;
     if (name.empty())
         return std::string(kNoNameText);
     if (!IsReadableName(name))

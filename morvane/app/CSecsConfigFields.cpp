@@ -1,21 +1,49 @@
 #include "morvane/app/CSecsConfigFields.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <string_view>
+#include <tuple>
 
-#include "halvane/commonfunc/TimerRanges.h"
+#include "halvane/TimerRanges.h"
 #include "morvane/app/EditNumberText.h"
+#include "morvane/app/NumberField.h"
 
 namespace {
 
-// The timers in the order of their edits.
-std::array<int32_t*, 8> Timers(SECS_CONFIG_DATA& config)
+// The timers in the order of their edits, T1 first.
+constexpr std::array<int32_t SECS_CONFIG_DATA::*, 8> kTimerFields = {
+    &SECS_CONFIG_DATA::t1, &SECS_CONFIG_DATA::t2, &SECS_CONFIG_DATA::t3, &SECS_CONFIG_DATA::t4,
+    &SECS_CONFIG_DATA::t5, &SECS_CONFIG_DATA::t6, &SECS_CONFIG_DATA::t7, &SECS_CONFIG_DATA::t8,
+};
+
+// The engine's ranges, the settings' timers and the dialog's edits go
+// together one by one, T1 first, and a new simulator's settings lie within
+// the ranges: a timer added or moved on one side alone does not build.
+constexpr bool KeysRunFromT1()
 {
-    return {&config.t1, &config.t2, &config.t3, &config.t4,
-            &config.t5, &config.t6, &config.t7, &config.t8};
+    for (size_t i = 0; i < kTimerRanges.size(); ++i) {
+        const std::string_view key = kTimerRanges[i].key;
+        if (key.size() != 2 || key[0] != 'T' || key[1] != static_cast<char>('1' + i))
+            return false;
+    }
+    return true;
 }
+
+constexpr bool DefaultsLieInTheRanges()
+{
+    const SECS_CONFIG_DATA defaults;
+    for (size_t i = 0; i < kTimerRanges.size(); ++i) {
+        const int32_t value = defaults.*kTimerFields[i];
+        if (value < kTimerRanges[i].lowest || value > kTimerRanges[i].highest)
+            return false;
+    }
+    return true;
+}
+
+static_assert(kTimerFields.size() == kTimerRanges.size());
+static_assert(std::tuple_size_v<decltype(CSecsConfigFields::timers)> == kTimerRanges.size());
+static_assert(KeysRunFromT1());
+static_assert(DefaultsLieInTheRanges());
 
 // Four numbers of 0 to 255, one to three decimal digits each, between
 // three dots, and nothing else.
@@ -39,55 +67,6 @@ bool IsDottedDecimal(std::string_view text)
     return text.empty();
 }
 
-// An optional sign and decimal digits, and nothing else: what the engine
-// reads from a text with anything more is not what the field shows.
-// Magnitudes past any setting's range saturate.
-std::optional<int64_t> ReadWholeNumber(std::string_view text)
-{
-    const bool negative = !text.empty() && text.front() == '-';
-    if (!text.empty() && (text.front() == '-' || text.front() == '+'))
-        text.remove_prefix(1);
-    if (text.empty())
-        return std::nullopt;
-    constexpr int64_t kSaturated = int64_t{1} << 40;
-    int64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = std::min(value * 10 + (c - '0'), kSaturated);
-    }
-    return negative ? -value : value;
-}
-
-// The number of a field within lowest to highest, or the message-box text
-// that refuses it, naming the range.
-struct FieldRule
-{
-    std::string_view name;
-    int32_t lowest;
-    int32_t highest;
-    std::string_view unit;
-};
-
-std::string Refusal(const FieldRule& rule, const std::string& text, bool isNumber)
-{
-    std::string refusal(rule.name);
-    refusal += "“" + text + (isNumber ? "”超出范围：" : "”不是整数：");
-    refusal += rule.name;
-    refusal += " 取 " + std::to_string(rule.lowest) + " 到 " + std::to_string(rule.highest);
-    refusal += rule.unit;
-    return refusal;
-}
-
-std::string ReadField(const FieldRule& rule, const std::string& text, int32_t* value)
-{
-    const std::optional<int64_t> number = ReadWholeNumber(text);
-    if (!number || *number < rule.lowest || *number > rule.highest)
-        return Refusal(rule, text, number.has_value());
-    *value = static_cast<int32_t>(*number);
-    return {};
-}
-
 }  // namespace
 
 CSecsConfigFields::CSecsConfigFields()
@@ -101,9 +80,8 @@ void CSecsConfigFields::SetSettings(const SECS_CONFIG_DATA& config)
     port = IntToEditText(m_config.port);
     address = m_config.tcpAddress;
     deviceId = IntToEditText(m_config.deviceId);
-    const auto values = Timers(m_config);
     for (size_t i = 0; i < timers.size(); ++i)
-        timers[i] = IntToEditText(*values[i]);
+        timers[i] = IntToEditText(m_config.*kTimerFields[i]);
     mode = m_config.passiveMode ? kModePassive : kModeActive;
 }
 
@@ -112,17 +90,18 @@ std::string CSecsConfigFields::Ok()
     if (!IsDottedDecimal(address))
         return "IP“" + address + "”不是 IPv4 地址：请输入点分十进制的四个 0 到 255 的数，如 127.0.0.1";
     SECS_CONFIG_DATA read = m_config;
-    if (std::string refusal = ReadField({"Port", 1, 65535, ""}, port, &read.port);
+    if (std::string refusal = ReadNumberField({"Port", 1, 65535, ""}, port, &read.port);
         !refusal.empty())
         return refusal;
-    if (std::string refusal = ReadField({"Device ID", 0, 32767, ""}, deviceId, &read.deviceId);
+    if (std::string refusal =
+            ReadNumberField({"Device ID", 0, 32767, ""}, deviceId, &read.deviceId);
         !refusal.empty())
         return refusal;
-    const auto values = Timers(read);
     for (size_t i = 0; i < timers.size(); ++i) {
         const TimerRange& range = kTimerRanges[i];
-        const FieldRule rule{range.key, range.lowest, range.highest, " 毫秒"};
-        if (std::string refusal = ReadField(rule, timers[i], values[i]); !refusal.empty())
+        const NumberField field{range.key, range.lowest, range.highest, " 毫秒"};
+        if (std::string refusal = ReadNumberField(field, timers[i], &(read.*kTimerFields[i]));
+            !refusal.empty())
             return refusal;
     }
     read.tcpAddress = address;

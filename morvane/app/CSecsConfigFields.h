@@ -9,9 +9,10 @@
 // texts of its edits and the index of its checked mode button. OK takes only
 // values the engine carries as they are shown: the address in IPv4 dotted
 // decimal, the port 1 to 65535, the device id 0 to 32767 and each timer
-// within the range the engine would otherwise clamp it to. A number field
-// holds an optional sign and decimal digits and nothing else (no blanks):
-// the engine would read " 57102x" as 57102 and "abc" as 0.
+// within the range the engine would otherwise clamp it to (the engine
+// publishes them in halvane/TimerRanges.h). A number field holds an
+// optional sign and decimal digits and nothing else (no blanks): the engine
+// would read " 57102x" as 57102 and "abc" as 0.
 //
 // The window shows the fields when it opens and copies the edits back into
 // them before Ok. Window thread only.

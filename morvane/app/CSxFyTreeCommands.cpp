@@ -147,10 +147,11 @@ std::optional<CContextMenu> CSxFyTreeCommands::OnRClick(CTreeNodeRef node)
 
 void CSxFyTreeCommands::ShowMessage(const std::string& sxfy, const std::string& name)
 {
-    m_doc.m_curSml = SML_DATA{};
-    FindSml(sxfy, name, &m_doc.m_curSml);
-    const std::string text = m_doc.m_curSml.smlText;
-    m_doc.UpdateAllViews(nullptr, HINT_SHOW_SML, text.c_str());
+    // One copy of a body of megabytes, the current message's own; the views
+    // read it during the hint and do not change the current message.
+    if (!FindSml(sxfy, name, &m_doc.m_curSml))
+        m_doc.m_curSml = SML_DATA{};
+    m_doc.UpdateAllViews(nullptr, HINT_SHOW_SML, m_doc.m_curSml.smlText.c_str());
 }
 
 std::list<SML_DATA> CSxFyTreeCommands::FindSmlList(const std::string& sxfy) const
@@ -201,15 +202,17 @@ void CSxFyTreeCommands::OnOpenSml()
     if (!m_ui.AskOpenPath(OpenDialogSetup(), &path))
         return;
     std::list<SxFy_DATA> library;
-    bool textWithoutBlock = false;
-    if (!CSmlFile().Load(path, library, &textWithoutBlock)) {
+    CSmlLoadReport report;
+    if (!CSmlFile().Load(path, library, &report)) {
         m_ui.ShowMessageBox(kOpenFailedText + path + "\n" + ReadProblemText(path));
         return;
     }
+    const std::string dropped = DroppedBlocksText(report.dropped);
     // Text that holds no message is no library: it must not empty the one
     // shown. An empty file is an empty library.
-    if (textWithoutBlock) {
-        m_ui.ShowMessageBox(kOpenFailedText + path + "\n文件中没有可读取的消息");
+    if (report.textWithoutBlock) {
+        m_ui.ShowMessageBox(kOpenFailedText + path + "\n文件中没有可读取的消息" +
+                            (dropped.empty() ? "" : "\n" + dropped));
         return;
     }
     if (!SaveModified())
@@ -220,6 +223,12 @@ void CSxFyTreeCommands::OnOpenSml()
     m_doc.m_curSml = SML_DATA{};
     m_doc.UpdateAllViews(nullptr, HINT_SHOW_SML, "");
     m_doc.UpdateAllViews(nullptr, HINT_RELOAD_SXFY);
+    // Saving the library back would delete the dropped blocks from the file
+    // for good: the user hears of them now, over the library as it was read.
+    if (!dropped.empty()) {
+        m_ui.ShowMessageBox("消息库文件：" + path + "\n" + dropped +
+                            "\n保存消息库时不会写入这些消息块。");
+    }
 }
 
 bool CSxFyTreeCommands::SaveLibrary()

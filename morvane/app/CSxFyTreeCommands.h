@@ -84,7 +84,8 @@ public:
     void OnCommand(int id);
 
     // Library commands. Opening another library first asks, through
-    // SaveModified, about the changes of the one shown.
+    // SaveModified, about the changes of the one shown; blocks of the file
+    // that could not be read are named in a message box once it is shown.
     void OnOpenSml();
     void OnSaveSml() { SaveLibrary(); }
     // Saves the library to a file the user chooses; true when it was saved

@@ -1,5 +1,6 @@
 #include "morvane/app/FileProblemText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +27,19 @@ std::string ErrorText(int error)
     default:
         return std::generic_category().message(error);
     }
+}
+
+std::string ReasonText(DroppedBlock::Reason reason)
+{
+    switch (reason) {
+    case DroppedBlock::Reason::BadBeginLine:
+        return "开始行格式错误";
+    case DroppedBlock::Reason::NotEnded:
+        return "缺少“#end”";
+    case DroppedBlock::Reason::RepeatedName:
+        return "同组中已有同名消息";
+    }
+    return {};
 }
 
 }  // namespace
@@ -58,4 +72,19 @@ std::string WriteProblemText(const std::string& path)
     if (::access(folder.c_str(), W_OK) != 0)
         return ErrorText(errno);
     return "文件无法写入";
+}
+
+std::string DroppedBlocksText(const std::vector<DroppedBlock>& dropped)
+{
+    if (dropped.empty())
+        return {};
+    std::string text = "有 " + std::to_string(dropped.size()) + " 个消息块无法读取，未载入：";
+    const size_t named = std::min(dropped.size(), kNamedDroppedBlocks);
+    for (size_t i = 0; i < named; ++i) {
+        text += "\n第 " + std::to_string(dropped[i].line) + " 行起：";
+        text += ReasonText(dropped[i].reason);
+    }
+    if (dropped.size() > named)
+        text += "\n……另有 " + std::to_string(dropped.size() - named) + " 个";
+    return text;
 }

@@ -33,10 +33,15 @@ constexpr std::array<IntegerType, 8> kIntegerTypes = {{
      "U8 取 0 到 18446744073709551615 的十进制整数"},
 }};
 
+// The bounds are the printed forms of the largest value and of the smallest
+// one above zero (as received values are shown), both taken here: every
+// text between them goes out as a value of the type that is not zero.
 constexpr const char* kF4Rule =
-    "F4 取十进制数，小数点为“.”，可带指数（如 -1.5e3），绝对值不超过 3.4028235e38";
+    "F4 取十进制数，小数点为“.”，可带指数（如 -1.5e3），绝对值不超过 3.4028235e38，"
+    "不为 0 时不小于 1e-45";
 constexpr const char* kF8Rule =
-    "F8 取十进制数，小数点为“.”，可带指数（如 -1.5e3），绝对值不超过 1.7976931348623157e308";
+    "F8 取十进制数，小数点为“.”，可带指数（如 -1.5e3），绝对值不超过 1.7976931348623157e308，"
+    "不为 0 时不小于 5e-324";
 constexpr const char* kBoolRule = "BOOL 取 0 或 1";
 constexpr const char* kBinaryRule =
     "B 取 0 到 255 的十进制整数，或 0x 后跟一到两位十六进制数字（如 0x1F）";

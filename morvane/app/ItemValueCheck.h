@@ -11,7 +11,8 @@
 //                            the type's range
 //   F4 F8                    decimal digits with an optional point and an
 //                            optional exponent, finite in the type and not
-//                            lost to zero
+//                            lost to zero; the refusal names the largest
+//                            value and the smallest above zero
 //   BOOL                     0 or 1
 //   B                        0 to 255 in decimal digits, or 0x (0X) and one
 //                            or two hexadecimal digits

@@ -1,10 +1,25 @@
 #include "morvane/app/LongLines.h"
 
+static_assert(LongLines::kPiece >= 2, "a piece holds a whole surrogate pair and more");
+
 namespace {
 
 bool IsLowSurrogate(char16_t c)
 {
     return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+bool IsHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+// The length of the character at `at`: 2 for a surrogate pair, else 1.
+size_t CharacterLength(std::u16string_view text, size_t at)
+{
+    const bool pair =
+        IsHighSurrogate(text[at]) && at + 1 < text.size() && IsLowSurrogate(text[at + 1]);
+    return pair ? 2 : 1;
 }
 
 // The end of the line that begins at `start`.
@@ -15,15 +30,17 @@ size_t LineEnd(std::u16string_view text, size_t start)
 }
 
 // Where the piece of a long line that begins at `from` ends: before the last
-// blank within kPiece characters, else after kPiece characters.
+// blank within kPiece characters, else after kPiece characters. Only the
+// piece itself is searched, so that breaking a line without blanks stays
+// linear in its length.
 size_t PieceEnd(std::u16string_view line, size_t from)
 {
     const size_t limit = from + LongLines::kPiece;
     if (limit >= line.size())
         return line.size();
-    const size_t blank = line.find_last_of(u' ', limit);
-    if (blank != std::u16string_view::npos && blank > from)
-        return blank;
+    const size_t blank = line.substr(from + 1, limit - from).find_last_of(u' ');
+    if (blank != std::u16string_view::npos)
+        return from + 1 + blank;
     return IsLowSurrogate(line[limit]) ? limit - 1 : limit;
 }
 
@@ -109,6 +126,23 @@ std::u16string LongLines::Cut(std::u16string_view text)
         out.push_back(u'\n');
         start = end + 1;
     }
+}
+
+size_t LongLines::SliceEnd(std::u16string_view text, size_t from, size_t most,
+                          char16_t lineBreak, char16_t blockBreak)
+{
+    if (from >= text.size() || most >= text.size() - from)
+        return text.size();
+    size_t end = from + most;
+    for (size_t i = end; i > from + most / 2; --i) {
+        if (text[i - 1] == lineBreak || text[i - 1] == blockBreak)
+            return i;
+    }
+    if (end > from && IsHighSurrogate(text[end - 1]))
+        --end;
+    // A budget of one, or none, still takes a whole character: a slice that
+    // ended where it began would leave the caller where it was for good.
+    return end > from ? end : from + CharacterLength(text, from);
 }
 
 void LongLines::SeparateBlocks(std::span<char16_t> text, size_t blockChars, char16_t lineBreak,

@@ -49,6 +49,15 @@ std::u16string Cut(std::u16string_view text);
 inline constexpr size_t kCutBytes = 4 * kLongLine;
 std::string CutBytes(std::string_view text);
 
+// Where a slice of the text from `from` on ends when at most `most`
+// characters are taken (a long text appended a slice at a time): after the
+// last `lineBreak` or `blockBreak` in the slice's second half where there is
+// one, else after `most` characters. Never inside a surrogate pair, and
+// always at least one whole character past `from`, whatever `most` is (0
+// too), so that slices taken one after another always reach the end.
+size_t SliceEnd(std::u16string_view text, size_t from, size_t most, char16_t lineBreak,
+                char16_t blockBreak);
+
 // Turns each '\n' of the text into `lineBreak` or `blockBreak`: a line goes
 // on in the block of the line before it while that block stays within
 // `blockChars` characters, else it starts a new block. So a short text stays

@@ -1,5 +1,7 @@
 #include "morvane/library/CSmlFile.h"
 
+#include <algorithm>
+#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -77,17 +79,121 @@ std::string BodyAsRead(const std::string& body)
     return text;
 }
 
+// A message read from a block, with the line its block began on. A stray
+// "#end" reads the last begin line again: that copy is no block of its own.
+struct ParsedMessage
+{
+    SML_DATA message;
+    size_t line;
+    bool strayEnd;
+};
+
+struct ParsedFile
+{
+    std::vector<ParsedMessage> messages;
+    std::vector<DroppedBlock> dropped;  // blocks that gave no message
+};
+
+// The parse the file format describes, numbering the begin lines.
+ParsedFile ParseNumbered(const CSmlFile& file, const std::list<std::string>& lines)
+{
+    ParsedFile parsed;
+    bool inBlock = false;
+    bool firstBodyLine = true;
+    std::string beginLine;
+    size_t beginNumber = 0;
+    size_t number = 0;
+    SML_DATA current;
+    for (const std::string& line : lines) {
+        ++number;
+        if (Contains(line, kBeginMark)) {
+            if (inBlock)
+                parsed.dropped.push_back({beginNumber, DroppedBlock::Reason::NotEnded});
+            beginLine = line;
+            beginNumber = number;
+            inBlock = true;
+            current.smlText.clear();
+            firstBodyLine = true;
+        } else if (Contains(line, kEndMark)) {
+            // A stray end re-reads the last begin line; the copy it gives
+            // repeats a name of its group and is dropped when grouping.
+            const bool strayEnd = !inBlock;
+            inBlock = false;
+            if (file.ParseBeginLine(beginLine, &current))
+                parsed.messages.push_back({current, beginNumber, strayEnd});
+            else if (!strayEnd)
+                parsed.dropped.push_back({beginNumber, DroppedBlock::Reason::BadBeginLine});
+        } else if (inBlock) {
+            if (!firstBodyLine)
+                current.smlText += kLineEnd;
+            firstBodyLine = false;
+            current.smlText += line;
+        }
+    }
+    if (inBlock)
+        parsed.dropped.push_back({beginNumber, DroppedBlock::Reason::NotEnded});
+    return parsed;
+}
+
+// Who a parsed message is, without its body.
+struct MessageKey
+{
+    std::string sxfy;
+    std::string name;
+    size_t line;
+    bool strayEnd;
+};
+
+// The begin lines of the blocks that grouping and sorting dropped for a
+// repeated name. Of several messages with one sxfy text and name the library
+// keeps at most the first; merging groups of the same numbers may drop that
+// one too.
+std::vector<DroppedBlock> RepeatedNames(const std::vector<MessageKey>& parsed,
+                                        const std::list<SxFy_DATA>& library)
+{
+    using Key = std::pair<std::string_view, std::string_view>;
+    std::set<Key> kept;
+    for (const SxFy_DATA& group : library) {
+        for (const SML_DATA& message : group.smlList)
+            kept.emplace(message.sxfy, message.name);
+    }
+    std::set<Key> seen;
+    std::vector<DroppedBlock> dropped;
+    for (const MessageKey& entry : parsed) {
+        if (entry.strayEnd)
+            continue;
+        const Key key(entry.sxfy, entry.name);
+        if (!seen.insert(key).second || !kept.contains(key))
+            dropped.push_back({entry.line, DroppedBlock::Reason::RepeatedName});
+    }
+    return dropped;
+}
+
 }  // namespace
 
 bool CSmlFile::Load(const std::string& path, std::list<SxFy_DATA>& library,
-                    bool* textWithoutBlock) const
+                    CSmlLoadReport* report) const
 {
     std::list<std::string> lines;
     if (!ReadLines(path, lines))
         return false;
-    library = SortSxFyList(GroupBySxFy(ParseBlocks(lines)));
-    if (textWithoutBlock != nullptr)
-        *textWithoutBlock = library.empty() && !HoldsOnlyWhiteSpace(lines);
+    ParsedFile parsed = ParseNumbered(*this, lines);
+    std::vector<MessageKey> keys;
+    std::list<SML_DATA> messages;
+    for (ParsedMessage& entry : parsed.messages) {
+        if (report != nullptr)
+            keys.push_back({entry.message.sxfy, entry.message.name, entry.line, entry.strayEnd});
+        messages.push_back(std::move(entry.message));
+    }
+    library = SortSxFyList(GroupBySxFy(messages));
+    if (report != nullptr) {
+        report->textWithoutBlock = library.empty() && !HoldsOnlyWhiteSpace(lines);
+        report->dropped = std::move(parsed.dropped);
+        const std::vector<DroppedBlock> repeated = RepeatedNames(keys, library);
+        report->dropped.insert(report->dropped.end(), repeated.begin(), repeated.end());
+        std::sort(report->dropped.begin(), report->dropped.end(),
+                  [](const DroppedBlock& a, const DroppedBlock& b) { return a.line < b.line; });
+    }
     return true;
 }
 
@@ -138,29 +244,8 @@ bool CSmlFile::WriteLines(const std::string& path, const std::list<std::string>&
 std::list<SML_DATA> CSmlFile::ParseBlocks(const std::list<std::string>& lines) const
 {
     std::list<SML_DATA> messages;
-    bool inBlock = false;
-    bool firstBodyLine = true;
-    std::string beginLine;
-    SML_DATA current;
-    for (const std::string& line : lines) {
-        if (Contains(line, kBeginMark)) {
-            beginLine = line;
-            inBlock = true;
-            current.smlText.clear();
-            firstBodyLine = true;
-        } else if (Contains(line, kEndMark)) {
-            // A stray end re-reads the last begin line; the copy it gives
-            // repeats a name of its group and is dropped when grouping.
-            inBlock = false;
-            if (ParseBeginLine(beginLine, &current))
-                messages.push_back(current);
-        } else if (inBlock) {
-            if (!firstBodyLine)
-                current.smlText += kLineEnd;
-            firstBodyLine = false;
-            current.smlText += line;
-        }
-    }
+    for (ParsedMessage& entry : ParseNumbered(*this, lines).messages)
+        messages.push_back(std::move(entry.message));
     return messages;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "morvane/library/SML_DATA.h"
+#include "morvane/library/SmlLoadReport.h"
 #include "morvane/library/SxFy_DATA.h"
 
 // Reads and writes message library files ("*.sml"): one block per message,
@@ -19,11 +20,12 @@ class CSmlFile
 public:
     // Reads the file into `library`, grouped and ordered by stream and
     // function. False when the file cannot be read; `library` is then left
-    // as it was. A readable file without any valid block gives an empty one;
-    // `textWithoutBlock`, when given, then tells whether the file held
-    // anything but white space (text that is no library, not an empty one).
+    // as it was. Blocks that cannot be read are dropped, and a readable file
+    // without any valid block gives an empty library; `report`, when given,
+    // tells which blocks were dropped and whether the file held anything but
+    // white space.
     bool Load(const std::string& path, std::list<SxFy_DATA>& library,
-              bool* textWithoutBlock = nullptr) const;
+              CSmlLoadReport* report = nullptr) const;
 
     // Writes the library to the file, replacing it as a whole: when this
     // fails the file keeps its old content, and the result is false. A

@@ -9,7 +9,8 @@ class CMyEdit;
 
 // The new-message dialog, "添加": stream, function and name of a new stored
 // message. OK keeps the dialog open with a message box while the numbers or
-// the name are refused. Window thread only.
+// the name are refused; CNewMessageFields decides, on the texts exactly as
+// the edits hold them. Window thread only.
 class CAddSxFyDlg : public QDialog
 {
     Q_OBJECT

@@ -9,12 +9,14 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string_view>
 
 #include "morvane/app/CLogEntries.h"
 #include "morvane/app/LocalTimeText.h"
+#include "morvane/app/LongLines.h"
 #include "morvane/ui/DisplayText.h"
 #include "morvane/ui/LogSelectionData.h"
 #include "morvane/ui/LongLineText.h"
@@ -31,6 +33,9 @@ CLogEditView::CLogEditView(QWidget* parent)
     setTabStopDistance(QFontMetricsF(font()).averageCharWidth() * 8);
     m_appendTimer.setSingleShot(true);
     connect(&m_appendTimer, &QTimer::timeout, this, [this] { AppendPending(); });
+    m_readTimer.setSingleShot(true);
+    connect(&m_readTimer, &QTimer::timeout, this, [this] { ReadUnreadSlice(); });
+    connect(document(), &QTextDocument::contentsChange, this, &CLogEditView::OnContentsChange);
 }
 
 void CLogEditView::AppendLine(std::string line)
@@ -42,6 +47,7 @@ void CLogEditView::AppendLine(std::string line)
 void CLogEditView::Append(size_t bytes, std::function<std::string()> make, bool waits)
 {
     PendingEntry entry;
+    entry.editsWhenQueued = m_userEdits;
     if (waits || bytes > static_cast<size_t>(kSliceChars)) {
         // Seconds of conversion for an item of megabytes, away from the window.
         entry.making = std::async(std::launch::async,
@@ -49,7 +55,7 @@ void CLogEditView::Append(size_t bytes, std::function<std::string()> make, bool 
     } else {
         entry.shown = ShownEntry(make());
         if (m_pending.empty()) {
-            AppendShown(entry.shown, true);
+            AppendSlice(entry, entry.shown.text.size());
             return;
         }
     }
@@ -58,22 +64,73 @@ void CLogEditView::Append(size_t bytes, std::function<std::string()> make, bool 
         m_appendTimer.start(0);
 }
 
-QString CLogEditView::ShownEntry(std::string_view line)
+namespace {
+
+std::u16string_view View(QStringView text)
+{
+    return {text.utf16(), static_cast<size_t>(text.size())};
+}
+
+}  // namespace
+
+CLogEditView::Shown CLogEditView::ShownEntry(std::string line)
 {
     // The lines of an entry share a block, split by line separators: a
     // block costs far more than a line, and the log only grows. The pane
     // shows and copies them as lines all the same. But the pane lays out and
     // draws a block whole, so a long entry takes as many blocks as keep each
     // within kBlockChars; and an item of megabytes, one line from the SML
-    // converter, is broken into lines the pane can draw.
-    QString entry = BrokenLongLines(DisplayLines(line));
-    SeparateBlocks(&entry, kBlockChars);
-    return entry;
+    // converter, is broken into lines the pane can draw. Each text is let go
+    // as soon as the next is made: an entry may hold megabytes.
+    QString lines = DisplayLines(line);
+    line = std::string();
+    QString text = BrokenLongLines(lines);
+    lines = QString();
+    SeparateBlocks(&text, kBlockChars);
+    auto plain = std::make_shared<const std::string>(LogText::Plain(View(text)));
+    return {std::move(text), std::move(plain)};
 }
 
-void CLogEditView::AppendShown(QStringView piece, bool entryStarts)
+qsizetype CLogEditView::TextEnd() const
 {
+    return document()->characterCount() - 1;
+}
+
+qsizetype CLogEditView::AppendSlice(PendingEntry& entry, qsizetype most)
+{
+    // An entry goes after whatever the pane holds, unless the user changed
+    // the text since it came: then it goes on where the entries before it
+    // ended, before what the user put there.
+    const bool goesOn = entry.begun || entry.editsWhenQueued != m_userEdits;
+    const qsizetype position = goesOn ? std::min(m_tail, TextEnd()) : TextEnd();
+    const QString& text = entry.shown.text;
+    const std::u16string_view units = View(text);
+    const auto end = static_cast<qsizetype>(
+        LongLines::SliceEnd(units, static_cast<size_t>(entry.appended),
+                            static_cast<size_t>(std::max<qsizetype>(most, 0)),
+                            QChar::LineSeparator, QChar::ParagraphSeparator));
+    const qsizetype taken = end - entry.appended;
+    const std::string_view plain = std::string_view(*entry.shown.plain).substr(entry.plainAppended);
+    const size_t bytes = LogText::BytesOfUnits(plain, static_cast<size_t>(taken));
+    InsertShown(position, QStringView(text).sliced(entry.appended, taken),
+                LogText::Piece{entry.shown.plain, entry.plainAppended, bytes,
+                               static_cast<size_t>(taken)},
+                !entry.begun);
+    entry.begun = true;
+    entry.appended = end;
+    entry.plainAppended += bytes;
+    return taken;
+}
+
+void CLogEditView::InsertShown(qsizetype position, QStringView piece, const LogText::Piece& plain,
+                               bool entryStarts)
+{
+    // Shorter copy texts are copied into the buffers of the copy text, so
+    // that a flood of short entries leaves few pieces.
+    constexpr size_t kCopiedBytes = 4096;
     QTextDocument* text = document();
+    if (m_text.Units() != static_cast<size_t>(TextEnd()))
+        RebuildCopyText();
     // The pane answers each change of the text's size by laying out the
     // last blocks to find its scroll range; held back until CatchUp, the
     // entries appended meanwhile cost one such pass, and only those in view
@@ -82,47 +139,37 @@ void CLogEditView::AppendShown(QStringView piece, bool entryStarts)
     // Appending clears the undo history, as replacing the text of an edit
     // control does; it also keeps the history from growing with the log.
     text->setUndoRedoEnabled(false);
-    QTextCursor end(text);
+    m_ownChange = true;
+    QTextCursor at(text);
     // One layout pass for the whole piece; begun before the move, so that
-    // moving to the end does not lay out the last block only to find its x.
-    end.beginEditBlock();
-    end.movePosition(QTextCursor::End);
-    if (entryStarts && !text->isEmpty())
-        end.insertBlock();
-    end.insertText(piece.toString());
-    end.endEditBlock();
+    // moving does not lay out the block there only to find its x.
+    at.beginEditBlock();
+    at.setPosition(static_cast<int>(position));
+    if (entryStarts && position > 0) {
+        at.insertBlock();
+        m_text.Insert(static_cast<size_t>(position), "\n");
+        ++position;
+    }
+    at.insertText(piece.toString());
+    at.endEditBlock();
+    m_ownChange = false;
     text->setUndoRedoEnabled(true);
+    if (plain.bytes <= kCopiedBytes)
+        m_text.Insert(static_cast<size_t>(position), plain.View());
+    else
+        m_text.Insert(static_cast<size_t>(position), plain.buffer, plain.from, plain.bytes,
+                      plain.units);
+    m_tail = position + piece.size();
     m_behind = true;
     m_painting->Changed();
     ForgetOldLayouts();
 }
 
-namespace {
-
-// Where a piece of at most `most` characters from `from` on ends: after a
-// line or block break near its end where there is one, never inside a
-// surrogate pair.
-qsizetype PieceEnd(const QString& shown, qsizetype from, qsizetype most)
-{
-    qsizetype end = from + most;
-    if (end >= shown.size())
-        return shown.size();
-    for (qsizetype i = end; i > from + most / 2; --i) {
-        const QChar c = shown[i - 1];
-        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            return i;
-    }
-    if (shown[end - 1].isHighSurrogate())
-        --end;
-    return end;
-}
-
-}  // namespace
-
 void CLogEditView::AppendPending()
 {
+    const auto turnEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTurnMs);
     qsizetype budget = kSliceChars;
-    while (!m_pending.empty() && budget > 0) {
+    while (!m_pending.empty() && budget > 0 && std::chrono::steady_clock::now() < turnEnds) {
         PendingEntry& front = m_pending.front();
         if (front.making.valid()) {
             if (front.making.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
@@ -131,13 +178,8 @@ void CLogEditView::AppendPending()
             }
             front.shown = front.making.get();
         }
-        const qsizetype end = PieceEnd(front.shown, front.appended, budget);
-        AppendShown(QStringView(front.shown).sliced(front.appended, end - front.appended),
-                    !front.begun);
-        front.begun = true;
-        budget -= end - front.appended;
-        front.appended = end;
-        if (end == front.shown.size())
+        budget -= AppendSlice(front, std::min(budget, kPieceChars));
+        if (front.appended == front.shown.text.size())
             m_pending.pop_front();
     }
     if (!m_pending.empty())
@@ -151,19 +193,84 @@ void CLogEditView::FinishAppending()
         PendingEntry& front = m_pending.front();
         if (front.making.valid())
             front.shown = front.making.get();
-        AppendShown(QStringView(front.shown).sliced(front.appended), !front.begun);
+        AppendSlice(front, front.shown.text.size() - front.appended);
     }
 }
 
-void CLogEditView::BeforeUserChange()
+void CLogEditView::OnContentsChange(int position, int removed, int added)
 {
-    // What the user types goes after the whole log, and no copy may change.
-    FinishAppending();
-    TakeCopies();
+    if (m_ownChange)
+        return;
+    ++m_userEdits;
+    // As the pane's own cursors move: first the removal, then what was put
+    // in its place; the tail keeps its place before what is put there.
+    if (m_tail > position)
+        m_tail = m_tail >= position + removed ? m_tail - removed : position;
+    if (m_tail > position)
+        m_tail += added;
+    // What an undo of a large deletion puts back takes seconds to read: it
+    // is read a slice per turn, and before it is copied.
+    constexpr int kReadAtOnce = 4096;
+    const bool readLater = added > kReadAtOnce;
+    const bool followed = m_text.Replace(
+        static_cast<size_t>(position), static_cast<size_t>(removed),
+        readLater ? std::string() : CopyTextOf(position, position + added));
+    if (followed && readLater) {
+        m_text.InsertUnread(static_cast<size_t>(position), static_cast<size_t>(added));
+        if (!m_readTimer.isActive())
+            m_readTimer.start(0);
+    }
+    // The pane reports some changes of the whole text (clearing it, say)
+    // with counts of its own: then the copy text is made again.
+    if (!followed || m_text.Units() != static_cast<size_t>(TextEnd()))
+        RebuildCopyText();
+}
+
+std::string CLogEditView::CopyTextOf(qsizetype start, qsizetype end) const
+{
+    if (end <= start)
+        return {};
+    QTextCursor range(document());
+    range.setPosition(static_cast<int>(start));
+    range.setPosition(static_cast<int>(std::min(end, TextEnd())), QTextCursor::KeepAnchor);
+    return LogText::Plain(View(range.selectedText()));
+}
+
+bool CLogEditView::ReadUnread(qsizetype start, qsizetype end, qsizetype most) const
+{
+    const LogText::Unread unread =
+        m_text.FirstUnread(static_cast<size_t>(start), static_cast<size_t>(end));
+    if (unread.units == 0)
+        return false;
+    const auto from = static_cast<qsizetype>(unread.position);
+    qsizetype to = from + std::min(static_cast<qsizetype>(unread.units), std::max<qsizetype>(most, 1));
+    // Never between the two halves of a pair.
+    if (to < from + static_cast<qsizetype>(unread.units) &&
+        document()->characterAt(static_cast<int>(to - 1)).isHighSurrogate())
+        to += to - 1 > from ? -1 : 1;
+    if (!m_text.Replace(unread.position, static_cast<size_t>(to - from), CopyTextOf(from, to)))
+        RebuildCopyText();
+    return true;
+}
+
+void CLogEditView::ReadUnreadSlice()
+{
+    const auto turnEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTurnMs);
+    while (ReadUnread(0, TextEnd(), kPieceChars) && std::chrono::steady_clock::now() < turnEnds) {
+    }
+    if (m_text.HasUnread())
+        m_readTimer.start(0);
+}
+
+void CLogEditView::RebuildCopyText() const
+{
+    m_text.Clear();
+    m_text.Insert(0, LogText::Plain(View(document()->toRawText())));
 }
 
 void CLogEditView::CatchUp()
 {
+
     if (!m_behind)
         return;
     m_behind = false;
@@ -192,58 +299,17 @@ void CLogEditView::ForgetOldLayouts()
 
 QMimeData* CLogEditView::createMimeDataFromSelection() const
 {
+    if (m_text.Units() != static_cast<size_t>(TextEnd()))
+        RebuildCopyText();
     const QTextCursor selection = textCursor();
-    auto data = std::make_unique<LogSelectionData>(document(), selection.selectionStart(),
-                                                   selection.selectionEnd());
-    std::erase_if(m_copies, [](const QPointer<LogSelectionData>& copy) { return copy.isNull(); });
-    m_copies.emplace_back(data.get());
-    return data.release();  // the caller owns it
-}
-
-void CLogEditView::TakeCopies()
-{
-    for (const QPointer<LogSelectionData>& copy : m_copies) {
-        if (copy)
-            copy->Take();
+    while (ReadUnread(selection.selectionStart(), selection.selectionEnd(), TextEnd())) {
     }
-    m_copies.clear();
+    return new LogSelectionData(m_text.Take(static_cast<size_t>(selection.selectionStart()),
+                                            static_cast<size_t>(selection.selectionEnd())));
 }
-
-namespace {
-
-// Keys that move, select or copy and never change the text.
-bool LeavesTextAlone(const QKeyEvent& event)
-{
-    if (event.matches(QKeySequence::Copy) || event.matches(QKeySequence::SelectAll))
-        return true;
-    switch (event.key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-        return true;
-    default:
-        return event.key() >= Qt::Key_F1 && event.key() <= Qt::Key_F35;
-    }
-}
-
-}  // namespace
 
 void CLogEditView::keyPressEvent(QKeyEvent* event)
 {
-    if (!LeavesTextAlone(*event))
-        BeforeUserChange();
-    else if (event->matches(QKeySequence::SelectAll))
-        FinishAppending();  // all of it
     if (event->key() == Qt::Key_Backspace &&
         (event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
         if (!isReadOnly())
@@ -252,32 +318,6 @@ void CLogEditView::keyPressEvent(QKeyEvent* event)
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
-}
-
-void CLogEditView::inputMethodEvent(QInputMethodEvent* event)
-{
-    BeforeUserChange();
-    QPlainTextEdit::inputMethodEvent(event);
-}
-
-void CLogEditView::dropEvent(QDropEvent* event)
-{
-    BeforeUserChange();
-    QPlainTextEdit::dropEvent(event);
-}
-
-void CLogEditView::contextMenuEvent(QContextMenuEvent* event)
-{
-    // Its cut, paste, delete, undo and redo change the text; Select All
-    // takes all of it.
-    BeforeUserChange();
-    QPlainTextEdit::contextMenuEvent(event);
-}
-
-void CLogEditView::insertFromMimeData(const QMimeData* source)
-{
-    BeforeUserChange();
-    QPlainTextEdit::insertFromMimeData(source);
 }
 
 void CLogEditView::OnInitialUpdate()

@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "morvane/app/CMorvaneDoc.h"
+#include "morvane/app/LargeBlocks.h"
 #include "morvane/ui/CMainFrame.h"
 #include "morvane/ui/MorvaneIcon.h"
 #include "morvane/ui/WindowTasks.h"
@@ -29,6 +30,7 @@ void CMorvaneApp::ApplyFont()
 
 bool CMorvaneApp::InitInstance(bool show)
 {
+    MapLargeBlocks();
     ApplyFont();
     QApplication::setApplicationName(QStringLiteral("Morvane"));
     QApplication::setWindowIcon(MorvaneIcon());

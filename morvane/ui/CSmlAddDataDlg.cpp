@@ -5,11 +5,13 @@
 #include <QSignalBlocker>
 #include <QListWidget>
 #include <QPushButton>
+#include <limits>
 
 #include "morvane/app/ChangedRows.h"
 #include "morvane/ui/CMyEdit.h"
 #include "morvane/ui/DialogLayout.h"
 #include "morvane/ui/DisplayText.h"
+#include "morvane/ui/HeadText.h"
 #include "morvane/ui/MessageBoxes.h"
 
 CSmlAddDataDlg::CSmlAddDataDlg(QWidget* parent)
@@ -39,6 +41,10 @@ CSmlAddDataDlg::CSmlAddDataDlg(QWidget* parent)
     layout.Label("valueLabel", "值", 15, 95, 70, 16);
     m_ascii = layout.Edit("ascii", 85, 195, 205, 16);
     layout.Label("asciiLabel", "A类型值", 15, 195, 70, 16);
+    // An edit line cuts what is typed or pasted past its length without a
+    // word: these take any length, and the dialog says what it refuses.
+    m_value->setMaxLength(std::numeric_limits<int>::max());
+    m_ascii->setMaxLength(std::numeric_limits<int>::max());
 
     connect(ok, &QPushButton::clicked, this, &CSmlAddDataDlg::OnClickedOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -91,9 +97,27 @@ void CSmlAddDataDlg::OnInitDialog()
 
 void CSmlAddDataDlg::TakeTypedTexts()
 {
-    // A text left as it was shown keeps its bytes, GBK ones too.
+    // A text left as it was shown keeps its bytes, GBK ones too; the start
+    // of a text too long to edit is no text of the user's.
     m_fields.SetValueText(EditedText(m_value->text(), m_fields.ValueText()));
-    m_fields.SetAsciiText(EditedText(m_ascii->text(), m_fields.AsciiText()));
+    if (m_fields.IsAsciiEditable())
+        m_fields.SetAsciiText(EditedText(m_ascii->text(), m_fields.AsciiText()));
+}
+
+void CSmlAddDataDlg::ShowAsciiText()
+{
+    const std::string& bytes = m_fields.AsciiText();
+    if (m_shownAscii && *m_shownAscii == bytes)
+        return;  // laying out a long text again takes long
+    m_shownAscii = bytes;
+    const bool editable = m_fields.IsAsciiEditable();
+    const QString shown = editable
+                              ? DisplayText(bytes)
+                              : HeadText(m_fields.AsciiStart()) +
+                                    DisplayText(m_fields.AsciiTooLongMark());
+    m_ascii->setReadOnly(!editable);
+    if (m_ascii->text() != shown)
+        m_ascii->setText(shown);
 }
 
 void CSmlAddDataDlg::ShowFields()
@@ -106,7 +130,7 @@ void CSmlAddDataDlg::ShowFields()
         m_type->currentIndex() != m_fields.SelectedType())
         m_type->setCurrentIndex(m_fields.SelectedType());
     EnableControls(m_fields.IsAsciiMode());
-    m_ascii->setText(DisplayText(m_fields.AsciiText()));
+    ShowAsciiText();
     m_value->setText(DisplayText(m_fields.ValueText()));
     ShowValues();
     m_values->setCurrentRow(m_fields.SelectedValue());
@@ -127,7 +151,11 @@ void CSmlAddDataDlg::ShowValues()
     }
     for (size_t row = changed.first; row < changed.nowEnd; ++row)
         m_rowSizes->Insert(static_cast<int>(row), DisplayText(values[row]));
-    m_shownValues = values;
+    // Only the rows that changed, not a copy of every value.
+    const auto at = [](auto& list, size_t row) { return list.begin() + static_cast<std::ptrdiff_t>(row); };
+    m_shownValues.erase(at(m_shownValues, changed.first), at(m_shownValues, changed.shownEnd));
+    m_shownValues.insert(at(m_shownValues, changed.first), at(values, changed.first),
+                         at(values, changed.nowEnd));
 }
 
 void CSmlAddDataDlg::OnTypeChosen(int row)

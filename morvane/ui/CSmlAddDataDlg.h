@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ private:
     // fields are shown again after it.
     void TakeTypedTexts();
     void ShowFields();
+    // The ASCII text, or the start of one too long to edit, read-only.
+    void ShowAsciiText();
     // The value list shows the fields' values; only the rows that differ
     // from the ones shown are replaced.
     void ShowValues();
@@ -66,4 +69,5 @@ private:
     CMyEdit* m_ascii;
     std::unique_ptr<ListRowSizes> m_rowSizes;
     std::vector<std::string> m_shownValues;  // the values the list's rows show
+    std::optional<std::string> m_shownAscii;  // the ASCII text the edit shows
 };

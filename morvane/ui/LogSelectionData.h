@@ -1,27 +1,23 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMimeData>
-#include <QPointer>
-#include <QString>
 #include <optional>
 
-class QTextDocument;
+#include "morvane/app/LogText.h"
 
-// A copied part of the log as plain text, made only when someone reads it
-// (a paste, the X11 selection asked for): a log of megabytes takes most of
-// a second to copy out, and Ctrl+A alone hands X11 its selection. The log
-// pane calls Take before anything may change the copied part; appending
-// after it changes nothing in it. Window thread only.
+// A copied part of the log as plain text (UTF-8). It shares the pieces of
+// the log's copy text, which never change, so taking it costs next to
+// nothing and it holds the text as it was when copied, also once the log
+// has changed or gone. The text is joined only when someone reads it (a
+// paste, the X11 selection asked for): a log of megabytes takes a while to
+// join, and Ctrl+A alone hands X11 its selection. Window thread only.
 class LogSelectionData : public QMimeData
 {
     Q_OBJECT
 
 public:
-    // The characters from `start` up to `end` of the log's text.
-    LogSelectionData(QTextDocument* text, int start, int end);
-
-    // Makes the text now, while the log still holds it.
-    void Take() const;
+    explicit LogSelectionData(LogText::Part part);
 
     QStringList formats() const override;
     bool hasFormat(const QString& mimeType) const override;
@@ -30,8 +26,6 @@ protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
 private:
-    QPointer<QTextDocument> m_text;
-    int m_start;
-    int m_end;
-    mutable std::optional<QString> m_made;
+    mutable LogText::Part m_part;  // let go once joined
+    mutable std::optional<QByteArray> m_joined;
 };

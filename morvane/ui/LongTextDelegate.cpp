@@ -33,6 +33,16 @@ TextWidths& LongTextDelegate::Widths(const QFont& font) const
     return *m_widths;
 }
 
+bool LongTextDelegate::IsLongText(const QStyleOptionViewItem& item)
+{
+    // One line of text alone, laid out from the left.
+    const auto others = QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator |
+                        QStyleOptionViewItem::HasDecoration;
+    return item.text.size() > kLongText && !(item.features & others) &&
+           item.direction == Qt::LeftToRight &&
+           (item.displayAlignment & Qt::AlignHorizontal_Mask) == Qt::AlignLeft;
+}
+
 bool LongTextDelegate::LongTextOption(const QStyleOptionViewItem& option,
                                       const QModelIndex& index, QStyleOptionViewItem* item) const
 {
@@ -40,12 +50,7 @@ bool LongTextDelegate::LongTextOption(const QStyleOptionViewItem& option,
         return false;
     *item = option;
     initStyleOption(item, index);
-    // One line of text alone, laid out from the left.
-    const auto others = QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator |
-                        QStyleOptionViewItem::HasDecoration;
-    return item->text.size() > kLongText && !(item->features & others) &&
-           item->direction == Qt::LeftToRight &&
-           (item->displayAlignment & Qt::AlignHorizontal_Mask) == Qt::AlignLeft;
+    return IsLongText(*item);
 }
 
 QSize LongTextDelegate::sizeHint(const QStyleOptionViewItem& option,
@@ -54,6 +59,22 @@ QSize LongTextDelegate::sizeHint(const QStyleOptionViewItem& option,
     QStyleOptionViewItem item;
     if (!LongTextOption(option, index, &item))
         return QStyledItemDelegate::sizeHint(option, index);
+    if (const std::optional<QSize> size = LongTextSize(item))
+        return *size;
+    return QStyledItemDelegate::sizeHint(option, index);
+}
+
+QSize LongTextDelegate::ItemSize(const QStyleOptionViewItem& item) const
+{
+    if (IsLongText(item)) {
+        if (const std::optional<QSize> size = LongTextSize(item))
+            return *size;
+    }
+    return StyleOf(item)->sizeFromContents(QStyle::CT_ItemViewItem, &item, QSize(), item.widget);
+}
+
+std::optional<QSize> LongTextDelegate::LongTextSize(const QStyleOptionViewItem& item) const
+{
     if (item.text.constData() == m_measuredText.constData() &&
         item.text.size() == m_measuredText.size() && item.font == m_measuredFont)
         return m_measuredSize;
@@ -63,22 +84,33 @@ QSize LongTextDelegate::sizeHint(const QStyleOptionViewItem& option,
         StyleOf(item)->sizeFromContents(QStyle::CT_ItemViewItem, &sample, QSize(), item.widget);
     const std::optional<QSize> size = Widths(item.font).ItemSize(item.text, kSample, sampleSize);
     if (!size)
-        return QStyledItemDelegate::sizeHint(option, index);
+        return std::nullopt;
     m_measuredText = item.text;
     m_measuredFont = item.font;
     m_measuredSize = *size;
-    return *size;
+    return size;
 }
 
 void LongTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const
 {
     QStyleOptionViewItem item;
-    const auto* view = qobject_cast<const QAbstractScrollArea*>(option.widget);
-    if (!view || !LongTextOption(option, index, &item)) {
+    if (!LongTextOption(option, index, &item) || !PaintLongText(painter, item))
         QStyledItemDelegate::paint(painter, option, index);
+}
+
+void LongTextDelegate::PaintItem(QPainter* painter, const QStyleOptionViewItem& item) const
+{
+    if (IsLongText(item) && PaintLongText(painter, item))
         return;
-    }
+    StyleOf(item)->drawControl(QStyle::CE_ItemViewItem, &item, painter, item.widget);
+}
+
+bool LongTextDelegate::PaintLongText(QPainter* painter, const QStyleOptionViewItem& item) const
+{
+    const auto* view = qobject_cast<const QAbstractScrollArea*>(item.widget);
+    if (!view)
+        return false;
     QStyle* style = StyleOf(item);
     const QWidget* widget = item.widget;
     TextWidths& widths = Widths(item.font);
@@ -94,10 +126,8 @@ void LongTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const std::optional<TextWidths::Position> first =
         widths.FirstAtOrAfter(item.text, visible.left() - textLeft - slack);
     const std::optional<TextWidths::Position> end = widths.FirstAtOrAfter(item.text, right - textLeft);
-    if (!first || !end) {
-        QStyledItemDelegate::paint(painter, option, index);
-        return;
-    }
+    if (!first || !end)
+        return false;
 
     // In the style's order: background and selection, text, focus frame
     // (which some styles lay over the text); each drawn on its own.
@@ -136,4 +166,5 @@ void LongTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
             group, (item.state & QStyle::State_Selected) ? QPalette::Highlight : QPalette::Window);
         style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
     }
+    return true;
 }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStyledItemDelegate>
 #include <memory>
+#include <optional>
 
 class TextWidths;
 
@@ -27,10 +28,22 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
 
+    // The same for a view that draws its items without a model: the item's
+    // option is made already (text and features as initStyleOption sets
+    // them, state, rect, widget).
+    QSize ItemSize(const QStyleOptionViewItem& item) const;
+    void PaintItem(QPainter* painter, const QStyleOptionViewItem& item) const;
+
 private:
     // The item's option when it is a long text this draws, else nothing.
     bool LongTextOption(const QStyleOptionViewItem& option, const QModelIndex& index,
                         QStyleOptionViewItem* item) const;
+    // Whether an item's option is one of a long text this draws.
+    static bool IsLongText(const QStyleOptionViewItem& item);
+    std::optional<QSize> LongTextSize(const QStyleOptionViewItem& item) const;
+    // False when the text could not be placed (TextWidths does not measure
+    // it): nothing was drawn.
+    bool PaintLongText(QPainter* painter, const QStyleOptionViewItem& item) const;
     TextWidths& Widths(const QFont& font) const;
 
     mutable std::unique_ptr<TextWidths> m_widths;

@@ -102,7 +102,10 @@ std::optional<TextWidths::Position> TextWidths::FirstAtOrAfter(QStringView text,
     // glyphs across the joint), from that character's position on.
     const qreal joint = at.x;
     while (at.index < text.size() && at.x < x) {
-        ++at.index;
+        // A character outside the BMP is two code units: never one alone.
+        const bool pair = text[at.index].isHighSurrogate() && at.index + 1 < text.size() &&
+                          text[at.index + 1].isLowSurrogate();
+        at.index += pair ? 2 : 1;
         const QStringView laidOut = text.sliced(head - 1, at.index - head + 1);
         at.x = joint + m_metrics.horizontalAdvance(laidOut.toString());
     }

@@ -34,11 +34,16 @@ private:
 
 }  // namespace
 
-void ApplyTreeStyle(QTreeWidget* tree)
+void ApplyBranchLineStyle(QWidget* widget)
 {
     auto* style = new BranchLineStyle;
-    style->setParent(tree);
-    tree->setStyle(style);
+    style->setParent(widget);
+    widget->setStyle(style);
+}
+
+void ApplyTreeStyle(QTreeWidget* tree)
+{
+    ApplyBranchLineStyle(tree);
     tree->setColumnCount(1);
     tree->setHeaderHidden(true);
     tree->setRootIsDecorated(true);

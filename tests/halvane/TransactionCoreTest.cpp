@@ -33,6 +33,7 @@ public:
         return 0;
     }
     void FreeData(void*) override {}
+    void Close() override {}
 
     bool IsPending(uint32_t sb) { return m_transactions.IsPending(sb); }
     void ArmAsync(int timeoutMs, uint32_t sb) { m_transactions.OpenAsync(sb, 0, timeoutMs); }

@@ -175,11 +175,137 @@ TEST(SmlFileLoad, TellsTextWithoutABlockFromAnEmptyFile)
     for (const Case& c : cases) {
         WriteBytes(path, c.bytes);
         std::list<SxFy_DATA> library;
-        bool textWithoutBlock = !c.textWithoutBlock;
-        ASSERT_TRUE(CSmlFile().Load(path, library, &textWithoutBlock)) << c.bytes;
-        EXPECT_EQ(textWithoutBlock, c.textWithoutBlock) << c.bytes;
+        CSmlLoadReport report;
+        report.textWithoutBlock = !c.textWithoutBlock;
+        ASSERT_TRUE(CSmlFile().Load(path, library, &report)) << c.bytes;
+        EXPECT_EQ(report.textWithoutBlock, c.textWithoutBlock) << c.bytes;
         EXPECT_EQ(library.empty(), c.bytes.find("#end") == std::string::npos || c.textWithoutBlock)
             << c.bytes;
+    }
+}
+
+namespace {
+
+using Reason = DroppedBlock::Reason;
+
+struct DamagedCase
+{
+    const char* title;
+    std::string file;  // written with LF; each case is also read with CR LF
+    std::list<SxFy_DATA> kept;
+    std::vector<DroppedBlock> dropped;
+};
+
+const std::string kGood = "#begin S1F1 good no no\n<L>\n#end\n\n";  // four lines
+
+std::vector<DamagedCase> DamagedCases()
+{
+    const SxFy_DATA good{"S1F1", {Message("S1F1", "good", "no", "no", "<L>")}};
+    std::string manyBad;
+    std::vector<DroppedBlock> manyDropped;
+    for (size_t i = 0; i < 30; ++i) {
+        manyBad += "#begin S2F" + std::to_string(i + 1) + " x no no extra\n<L>\n#end\n\n";
+        manyDropped.push_back({4 * i + 5, Reason::BadBeginLine});
+    }
+    return {
+        {"cut in the middle of the only block", "#begin S1F1 cut no no\n<L\n  <A 'x'>\n",
+         {}, {{1, Reason::NotEnded}}},
+        {"cut in the middle of the last block", kGood + "#begin S1F2 cut no no\n<L\n",
+         {good}, {{5, Reason::NotEnded}}},
+        {"cut right after the begin line", kGood + "#begin S1F2 cut no no", {good},
+         {{5, Reason::NotEnded}}},
+        {"a begin line of six elements", "#begin S1F1 six no no extra\n<L>\n#end\n\n" + kGood,
+         {good}, {{1, Reason::BadBeginLine}}},
+        {"four elements and text that is no list",
+         kGood + "#begin S1F2 four no\n<L>\n#end\n\n#begin S1F3 {open no no\n<L>\n#end\n",
+         {good}, {{5, Reason::BadBeginLine}, {9, Reason::BadBeginLine}}},
+        {"a block interrupted by the next begin line",
+         "#begin S1F2 lost no no\n<L>\n" + kGood, {good}, {{1, Reason::NotEnded}}},
+        {"a body line holding #begin interrupts its block",
+         "#begin S1F2 lost no no\n<A '#begin'>\n#end\n\n" + kGood,
+         {good}, {{1, Reason::NotEnded}, {2, Reason::BadBeginLine}}},
+        {"a repeated name in one group",
+         kGood + "#begin S1F1 good reply auto\n<A 'again'>\n#end\n", {good},
+         {{5, Reason::RepeatedName}}},
+        {"a repeated name across texts of the same numbers",
+         "#begin S01F01 a no no\n<L>\n#end\n#begin S1F1 b no no\n<L>\n#end\n"
+         "#begin S1F1 a no no\n<L>\n#end\n#begin X c no no\n<L>\n#end\n#begin Y c no no\n<L>\n#end\n",
+         {{"S0F0", {Message("X", "c", "no", "no", "<L>")}},
+          {"S1F1", {Message("S01F01", "a", "no", "no", "<L>"), Message("S1F1", "b", "no", "no", "<L>")}}},
+         {{7, Reason::RepeatedName}, {13, Reason::RepeatedName}}},
+        {"merging drops the first of its text when a later text came first",
+         "#begin S01F01 b no no\n<L>\n#end\n#begin S1F1 a no no\n<L>\n#end\n"
+         "#begin S01F01 a no no\n<L>\n#end\n",
+         {{"S1F1", {Message("S01F01", "b", "no", "no", "<L>"), Message("S01F01", "a", "no", "no", "<L>")}}},
+         {{4, Reason::RepeatedName}}},
+        {"stray end lines are no blocks", "#end\n" + kGood + "#end\n#end\n", {good}, {}},
+        {"several bad blocks among good ones",
+         "#begin S1F2 six no no x\n<L>\n#end\n" + kGood + "#begin S1F3 cut no no\n" +
+             "#begin S2F1 two no no\n<L>\n#end\n#begin S1F1 good no no\n<L>\n#end\n"
+             "#begin S2F2 last no no\n<L>\n",
+         {good, {"S2F1", {Message("S2F1", "two", "no", "no", "<L>")}}},
+         {{1, Reason::BadBeginLine}, {8, Reason::NotEnded}, {12, Reason::RepeatedName},
+          {15, Reason::NotEnded}}},
+        {"many bad blocks", kGood + manyBad, {good}, manyDropped},
+        {"a sound file drops nothing", kGood + "#begin S1F2 {two words} no no\n\n#end\n",
+         {good, {"S1F2", {Message("S1F2", "two words", "no", "no", "")}}}, {}},
+    };
+}
+
+std::string Describe(const std::vector<DroppedBlock>& dropped)
+{
+    std::string text;
+    for (const DroppedBlock& block : dropped)
+        text += std::to_string(block.line) + ":" + std::to_string(static_cast<int>(block.reason)) + " ";
+    return text;
+}
+
+}  // namespace
+
+// Dropped blocks are reported with the line each began on, and the library
+// still holds every block that could be read.
+TEST(SmlFileLoad, ReportsEveryDroppedBlockAndKeepsTheGoodOnes)
+{
+    TempFolder folder;
+    const std::string path = folder.File("damaged.sml");
+    for (const DamagedCase& c : DamagedCases()) {
+        SCOPED_TRACE(c.title);
+        for (const bool crLf : {false, true}) {
+            WriteBytes(path, crLf ? WithCrLf(c.file) : c.file);
+            std::list<SxFy_DATA> library;
+            CSmlLoadReport report;
+            report.dropped = {{999, Reason::NotEnded}};  // replaced, not appended to
+            ASSERT_TRUE(CSmlFile().Load(path, library, &report));
+            EXPECT_EQ(DescribeLibrary(library), DescribeLibrary(c.kept)) << "CR LF " << crLf;
+            EXPECT_EQ(Describe(report.dropped), Describe(c.dropped)) << "CR LF " << crLf;
+            EXPECT_EQ(report.textWithoutBlock, c.kept.empty()) << "CR LF " << crLf;
+        }
+    }
+}
+
+// Saving what was read and reading it again drops nothing more: the report
+// names exactly what the file lost.
+TEST(SmlFileLoad, WhatWasReadSavesAndReadsBackWithoutDrops)
+{
+    TempFolder folder;
+    for (const DamagedCase& c : DamagedCases()) {
+        SCOPED_TRACE(c.title);
+        WriteBytes(folder.File("damaged.sml"), c.file);
+        std::list<SxFy_DATA> library;
+        ASSERT_TRUE(CSmlFile().Load(folder.File("damaged.sml"), library));
+        ASSERT_TRUE(CSmlFile().Save(folder.File("saved.sml"), library));
+        std::list<SxFy_DATA> reread;
+        CSmlLoadReport report;
+        ASSERT_TRUE(CSmlFile().Load(folder.File("saved.sml"), reread, &report));
+        EXPECT_TRUE(report.dropped.empty()) << Describe(report.dropped);
+        size_t messages = 0;
+        for (const SxFy_DATA& group : reread)
+            messages += group.smlList.size();
+        size_t blocks = 0;
+        for (size_t at = c.file.find("#begin"); at != std::string::npos;
+             at = c.file.find("#begin", at + 1))
+            ++blocks;
+        EXPECT_EQ(messages + c.dropped.size(), blocks);
     }
 }
 

@@ -4,6 +4,8 @@
 // on demand, standing in for libHalvane.so.
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -29,6 +31,9 @@ public:
     std::string syncReplyBody;
     int syncReplyLength = -1;  // -1: the body's length
     uint32_t nextSystemBytes = 100;
+    // As the real engine, whose release waits for the threads that raise
+    // its events.
+    bool releaseWaitsForRaises = false;
 
     // What was asked (the test reads these after the calls).
     std::vector<std::pair<std::string, std::string>> params;
@@ -61,8 +66,17 @@ public:
     {
         // The real engine reports the disconnection its release causes.
         Raise("whenever_State", nullptr, 0, "state_Disconnect", 16);
-        std::lock_guard<std::mutex> guard(m_lock);
+        std::unique_lock<std::mutex> guard(m_lock);
         m_released = true;
+        if (releaseWaitsForRaises)
+            m_raised.wait(guard, [this] { return m_raising == 0; });
+        m_releaseReturned = true;
+        m_raised.notify_all();
+    }
+    void Close() override
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_closed = true;
     }
     void RegisterCallback(const char* name, HsmsEventProc fn, void* user) override
     {
@@ -114,6 +128,19 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         return m_released;
     }
+    // Waits until Release has returned, or is about to (it touches nothing
+    // of this object afterwards).
+    bool WaitReleaseReturned(int timeoutMs)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_raised.wait_for(guard, std::chrono::milliseconds(timeoutMs),
+                                 [this] { return m_releaseReturned; });
+    }
+    bool IsClosed() const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_closed;
+    }
 
     // Calls the callback registered for the name, as the engine's threads do.
     void Raise(const char* name, const void* param1, int len1, const void* param2, int len2)
@@ -135,8 +162,12 @@ public:
                 return;
             fn = found->second.first;
             user = found->second.second;
+            ++m_raising;
         }
         fn(name, param1, len1, param2, len2, user);
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (--m_raising == 0)
+            m_raised.notify_all();
     }
 
 private:
@@ -147,7 +178,11 @@ private:
                                                          static_cast<size_t>(len));
     }
 
-    mutable std::mutex m_lock;  // guards m_callbacks and m_released
+    mutable std::mutex m_lock;  // guards the members below
+    std::condition_variable m_raised;  // m_raising fell to 0, or Release returned
     std::multimap<std::string, std::pair<HsmsEventProc, void*>> m_callbacks;
     bool m_released = false;
+    bool m_closed = false;
+    bool m_releaseReturned = false;
+    int m_raising = 0;  // events being raised
 };

@@ -45,24 +45,40 @@ void FakeWire::Receive(const HSMS_HEADER& header, const std::vector<uint8_t>& bo
 
 void FakeWire::Receive(const std::vector<uint8_t>& headerBytes, const std::vector<uint8_t>& body)
 {
-    const Proc proc = Find(true);
+    const Proc proc = Enter(true);
     if (proc.fn != nullptr) {
         proc.fn("whenever_Receive", headerBytes.data(), body.empty() ? "" : (const void*)body.data(),
                 static_cast<int>(body.size()), proc.user);
     }
+    Leave();
 }
 
 void FakeWire::State(const char* stateName)
 {
-    const Proc proc = Find(false);
+    const Proc proc = Enter(false);
     if (proc.fn != nullptr)
         proc.fn("whenever_State", nullptr, stateName, 0, proc.user);
+    Leave();
 }
 
-FakeWire::Proc FakeWire::Find(bool receive)
+FakeWire::Proc FakeWire::Enter(bool receive)
 {
     std::lock_guard<std::mutex> guard(m_lock);
+    ++m_calls;
     return receive ? m_receive : m_state;
+}
+
+void FakeWire::Leave()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    --m_calls;
+    m_changed.notify_all();
+}
+
+void FakeWire::SetReleaseWaitsForCalls(bool wait)
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_releaseWaitsForCalls = wait;
 }
 
 void FakeWire::Note(std::string entry)
@@ -224,7 +240,9 @@ void FakeWire::OnClose()
 
 void FakeWire::OnRelease()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    std::unique_lock<std::mutex> guard(m_lock);
+    if (m_releaseWaitsForCalls)
+        m_changed.wait(guard, [this] { return m_calls == 0; });
     m_released = true;
     m_receive = Proc{};
     m_state = Proc{};

@@ -39,6 +39,10 @@ public:
     std::vector<std::vector<uint8_t>> SentFrames();
     std::vector<uint8_t> LastSentHeader();
 
+    // As the real transport, whose release waits for the threads that call
+    // the engine: a release waits until the test's calls of Receive and
+    // State have returned.
+    void SetReleaseWaitsForCalls(bool wait);
     void SetSendResult(int64_t result);
     void SetStartResult(int64_t result);
     bool HasStarted();
@@ -58,7 +62,8 @@ private:
         CommEventProc fn = nullptr;
         void* user = nullptr;
     };
-    Proc Find(bool receive);
+    Proc Enter(bool receive);
+    void Leave();
 
     std::mutex m_lock;
     std::condition_variable m_changed;
@@ -70,6 +75,8 @@ private:
     int64_t m_startResult = 0;
     bool m_started = false;
     bool m_released = false;
+    bool m_releaseWaitsForCalls = false;
+    int m_calls = 0;  // Receive and State calls under way
     START_PARAM m_param{};
 };
 

@@ -8,10 +8,13 @@
 #include "RecordingView.h"
 #include "WindowThread.h"
 #include "morvane/app/CItemEditor.h"
+#include "common/wrapper/CommonWrapper.h"
 #include "morvane/app/CItemMenu.h"
+#include "morvane/app/CItemValueFields.h"
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/app/MorvaneIds.h"
 #include "morvane/app/ViewHints.h"
+#include "tests/support/LongAsciiValues.h"
 
 namespace {
 
@@ -219,4 +222,39 @@ TEST_F(ItemEditorTest, HintsShowAndClearTheTree)
     editor.OnUpdate(HINT_SHOW_SML, "U2 2");
     editor.OnUpdate(HINT_RELOAD_SXFY, nullptr);  // another library was opened
     EXPECT_TRUE(editor.Tree().IsEmpty());
+}
+
+// 修改, then OK on an unchanged A value of any length stores it unchanged.
+TEST_F(ItemEditorTest, ModifyAndOkKeepAnAsciiValueOfAnyLength)
+{
+    std::vector<LongAsciiValue> values = LongAsciiValues();
+    values.push_back({"longer than the edit holds", Repeat("y", CItemValueFields::kMaxAsciiEdit + 1)});
+    for (const LongAsciiValue& value : values) {
+        SCOPED_TRACE(value.name);
+        const std::string body = ListJoin(std::vector<std::string>{
+            "L", "U4 1", ListJoin(std::vector<std::string>{"A", value.bytes})});
+        Open(body);
+        editor.RightClick(Child(1));
+        EXPECT_EQ(editor.ModifyRefusal(), "");
+        CItemValueFields dialog;
+        dialog.SetValue(editor.ModifyText());
+        dialog.Open();
+        ASSERT_EQ(dialog.Ok(), "");
+        ASSERT_TRUE(editor.Modify(dialog.GetValue()));
+        EXPECT_TRUE(Stored("shown") == body);
+    }
+}
+
+// An item of more values than the dialog's list holds: the editor says so
+// instead of opening it; one value fewer opens.
+TEST_F(ItemEditorTest, ModifyRefusesAnItemOfMoreValuesThanTheDialogHolds)
+{
+    std::string values;
+    for (size_t i = 0; i < CItemValueFields::kMaxValues; ++i)
+        values += " 1";
+    Open("L {B" + values + "} {B" + values + " 2}");
+    editor.RightClick(Child(0));
+    EXPECT_EQ(editor.ModifyRefusal(), "");
+    editor.RightClick(Child(1));
+    EXPECT_EQ(editor.ModifyRefusal(), "该项有 1000001 个值，超过数据列表能容纳的 1000000 个，不能在此修改");
 }

@@ -5,6 +5,8 @@
 
 #include "common/wrapper/CommonWrapper.h"
 #include "morvane/app/CItemTree.h"
+#include "morvane/app/CaptionCut.h"
+#include "morvane/app/DisplayEncoding.h"
 
 namespace {
 
@@ -80,6 +82,13 @@ const RoundTrip kRoundTrips[] = {
     {"L {X 1} {u4 2} {9}", "L 3\n  X 1\n  u4 2\n  9\n", "L {X 1} {u4 2} 9"},
     {"L {A \"x} {U1 1}", "L 2\n  A \"x\n  U1  1\n", "L {A \"x} {U1 1}"},  // no list text
     {"{A x", "{A x\n", "{A x"},
+    // Values read at once (plain words, one blank between) or one by one.
+    {"U4 1  2", "U4  1 2\n", "U4 1 2"},
+    {" U4 1 2 ", "U4  1 2\n", "U4 1 2"},
+    {"U4\t1\r\n2", "U4  1 2\n", "U4 1 2"},
+    {"A x\ty", "A \"x\"\n", "A x"},
+    {"F8 1e300 -0.5 +7", "F8  1e300 -0.5 +7\n", "F8 1e300 -0.5 +7"},
+    {"U4 1 2$", "U4  1 {2$}\n", "U4 1 {2$}"},
 };
 
 }  // namespace
@@ -298,4 +307,119 @@ TEST(CItemTree, AsciiFromTheDialogKeepsExactlyOneValue)
         EXPECT_EQ(tree.Caption(node), c.caption) << c.dialog;
         EXPECT_EQ(tree.SerializeTree(), c.written) << c.dialog;
     }
+}
+
+// The start of a caption: never more than room, never part of a character,
+// the whole caption when it fits.
+TEST(CItemTree, ACaptionStartEndsOnAWholeCharacter)
+{
+    const std::string grin = "\xf0\x9f\x98\x80";
+    const std::string gbk = "\xd6\xd0\xce\xc4";  // 中文 in GBK
+    std::string grins, gbks, cjk;
+    for (int i = 0; i < 40; ++i) {
+        grins += grin;
+        gbks += gbk;
+        cjk += "\xe4\xb8\xad";
+    }
+    const std::string bodies[] = {
+        "A " + grins, "A " + gbks, "A " + cjk, "L {A " + gbks + "} {U4 1 2 3}",
+        "B 1 2 3 4 5 6 7 8 9 10 11 12", "X " + gbks,
+    };
+    for (const std::string& body : bodies) {
+        CItemTree tree;
+        tree.Show(body);
+        std::vector<ItemNodeId> nodes;
+        CollectNodes(tree, tree.Root(), &nodes);
+        for (ItemNodeId node : nodes) {
+            const std::string caption = tree.Caption(node);
+            for (size_t room = 0; room <= caption.size() + 1; ++room) {
+                const CaptionHead head = tree.CaptionStart(node, room);
+                SCOPED_TRACE(body.substr(0, 12) + " room " + std::to_string(room));
+                EXPECT_EQ(head.whole, room >= caption.size());
+                EXPECT_EQ(head.text.size(), WholeCharactersEnd(caption, room));
+                EXPECT_EQ(caption.substr(0, head.text.size()), head.text);
+                if (!head.whole) {
+                    EXPECT_EQ(head.lastLineUtf8, IsUtf8(caption));
+                }
+            }
+        }
+    }
+}
+
+// The same for captions of megabytes, cut without making them whole.
+TEST(CItemTree, ALongCaptionStartEndsOnAWholeCharacter)
+{
+    std::string gbks, grins, values;
+    for (size_t i = 0; i < CItemTree::kWholeCaptionCut; i += 4) {
+        gbks += "\xd6\xd0\xce\xc4";
+        grins += "\xf0\x9f\x98\x80";
+        values += " " + std::to_string(i % 1000) + " " + std::to_string(i);
+    }
+    for (const std::string& body : {"A " + gbks, "A " + grins, "U4" + values, "A {x " + gbks + "}"}) {
+        CItemTree tree;
+        tree.Show(body);
+        const std::string caption = tree.Caption(tree.Root());
+        ASSERT_GT(caption.size(), CItemTree::kWholeCaptionCut);
+        for (const size_t start : {size_t{0}, size_t{40001}, caption.size() - 6}) {
+            for (size_t room = start; room < start + 6; ++room) {
+                const CaptionHead head = tree.CaptionStart(tree.Root(), room);
+                SCOPED_TRACE(body.substr(0, 6) + " room " + std::to_string(room));
+                EXPECT_FALSE(head.whole);
+                EXPECT_EQ(head.text.size(), WholeCharactersEnd(caption, room));
+                EXPECT_TRUE(caption.compare(0, head.text.size(), head.text) == 0);
+                EXPECT_EQ(head.lastLineUtf8, IsUtf8(caption));
+            }
+        }
+        EXPECT_TRUE(tree.CaptionStart(tree.Root(), caption.size()).text == caption);
+    }
+}
+
+// A body of many items, edited in every way many times, writes back what a
+// plain list of its items would; each node knows its place among its
+// siblings, and dropped texts are given back without losing a kept one.
+TEST(CItemTree, ManyEditsKeepEveryItemInItsPlace)
+{
+    std::vector<std::string> items;
+    std::string body = "L";
+    for (int i = 0; i < 2000; ++i) {
+        items.push_back("U4 " + std::to_string(i));
+        body += " {" + items.back() + "}";
+    }
+    CItemTree tree;
+    tree.Show(body);
+    const ItemNodeId root = tree.Root();
+    ASSERT_EQ(tree.NodeCount(), items.size() + 1);
+    std::string bigValue = "B";
+    for (int i = 0; i < 60000; ++i)
+        bigValue += " " + std::to_string(i % 256);
+    uint32_t seed = 7;
+    const auto next = [&seed](size_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<size_t>(seed >> 8) % bound;
+    };
+    for (int step = 0; step < 300; ++step) {
+        const size_t row = next(items.size());
+        switch (step % 3) {
+        case 0:
+            ASSERT_TRUE(tree.Delete(tree.Child(root, row)));
+            items.erase(items.begin() + static_cast<std::ptrdiff_t>(row));
+            break;
+        case 1: {
+            const std::string text = step % 2 ? bigValue : "U1 " + std::to_string(step % 256);
+            ASSERT_TRUE(tree.ReplaceValue(tree.Child(root, row), text));
+            items[row] = text;
+            break;
+        }
+        default:
+            ASSERT_NE(tree.InsertValue("I2 " + std::to_string(step), root), kNoItemNode);
+            items.push_back("I2 " + std::to_string(step));
+        }
+        ASSERT_EQ(tree.ChildCount(root), items.size()) << step;
+        ASSERT_EQ(tree.NodeCount(), items.size() + 1) << step;
+    }
+    for (size_t row = 0; row < items.size(); ++row)
+        ASSERT_EQ(tree.Row(tree.Child(root, row)), row);
+    std::vector<std::string> written{"L"};
+    written.insert(written.end(), items.begin(), items.end());
+    EXPECT_TRUE(tree.SerializeTree() == ListJoin(written));
 }

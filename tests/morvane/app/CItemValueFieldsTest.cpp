@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "common/wrapper/CommonWrapper.h"
 #include "morvane/app/CItemValueFields.h"
+#include "tests/support/LongAsciiValues.h"
 
 namespace {
 
@@ -180,7 +182,7 @@ TEST(CItemValueFields, ValuesTooManyForTheAsciiEditStayAndOkUnderARefuses)
 {
     std::string itemText = "U4";
     Values values;
-    for (int i = 0; values.size() < 5000; ++i) {
+    for (int i = 0; itemText.size() <= CItemValueFields::kMaxJoinedValues + 8; ++i) {
         values.push_back(std::to_string(1000000 + i));
         itemText += " " + values.back();
     }
@@ -188,12 +190,13 @@ TEST(CItemValueFields, ValuesTooManyForTheAsciiEditStayAndOkUnderARefuses)
     fields.SelectType(0);  // "A"
     EXPECT_TRUE(fields.IsAsciiMode());
     EXPECT_EQ(fields.AsciiText(), "");
-    EXPECT_EQ(fields.Values(), values);
-    EXPECT_EQ(fields.Ok(), "数据列表中的 5000 个值太多，不能转成 A类型值：请选回数值类型，或删除这些值后再选 A");
-    EXPECT_EQ(fields.GetValue(), itemText);
+    EXPECT_TRUE(fields.Values() == values);
+    EXPECT_EQ(fields.Ok(), "数据列表中的 " + std::to_string(values.size()) +
+                               " 个值太多，不能转成 A类型值：请选回数值类型，或删除这些值后再选 A");
+    EXPECT_TRUE(fields.GetValue() == itemText);
     fields.SelectType(9);  // U4 again
     EXPECT_EQ(fields.Ok(), "");
-    EXPECT_EQ(fields.GetValue(), itemText);
+    EXPECT_TRUE(fields.GetValue() == itemText);
 }
 
 // Text typed into the combo's field is the type when it names a row; OK
@@ -318,4 +321,97 @@ TEST(CItemValueFields, OkAddsAValueTypedAndNotYetAdded)
     ascii.SetAsciiText("text");
     EXPECT_EQ(ascii.Ok(), "");
     EXPECT_EQ(ascii.GetValue(), "A text");
+}
+
+// An A value of any length goes back as it came through OK, byte for byte.
+TEST(CItemValueFields, AnAsciiValueOfAnyLengthComesBackWhole)
+{
+    std::vector<LongAsciiValue> values = LongAsciiValues();
+    values.push_back({"longer than the edit holds", Repeat("y", CItemValueFields::kMaxAsciiEdit + 1)});
+    for (const LongAsciiValue& value : values) {
+        SCOPED_TRACE(value.name);
+        const std::string itemText = ListJoin(std::vector<std::string>{"A", value.bytes});
+        CItemValueFields fields = OpenOn(itemText);
+        EXPECT_TRUE(fields.AsciiText() == value.bytes);
+        EXPECT_EQ(fields.IsAsciiEditable(), value.bytes.size() <= CItemValueFields::kMaxAsciiEdit);
+        EXPECT_EQ(fields.Ok(), "");
+        EXPECT_TRUE(fields.GetValue() == itemText);
+    }
+}
+
+// A type changed and changed back, nothing edited in between, gives the data
+// it started with: the text with its blanks and tabs, the values with their
+// order and their leave to go back unchecked under their own row.
+TEST(CItemValueFields, ATypeChangedAndChangedBackKeepsTheData)
+{
+    struct Case
+    {
+        std::string itemText;
+        std::vector<int> rows;  // chosen in turn
+    };
+    const Case cases[] = {
+        {"A {  a  b\tc }", {9, 0}},          // A, U4, A
+        {"A {\ta\t\tb}", {9, 10, 0}},        // A, U4, U8, A
+        {"A {line one\r\nline two}", {3, 0}},
+        {"A \xd6\xd0 \xce\xc4", {9, 0}},     // a GBK word and more: only the first counts
+        {"A {\xd6\xd0  \xce\xc4}", {11, 0}},
+        {"U1 256 {1 2}", {0, 7}},            // values U1 would refuse, and back
+        {"U4 1 2", {0, 9, 0, 9}},
+        {"F8 1e300 -0.5", {0, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.itemText);
+        CItemValueFields fields = OpenOn(c.itemText);
+        std::vector<std::string> opened;
+        ListSplit(c.itemText, opened);
+        for (const int row : c.rows)
+            fields.SelectType(row);
+        EXPECT_EQ(fields.Ok(), "");
+        std::vector<std::string> written;
+        ASSERT_EQ(ListSplit(fields.GetValue(), written), 0);
+        if (opened[0] == "A")
+            opened.resize(2);  // what an A item keeps
+        EXPECT_EQ(written, opened);
+    }
+
+    // With an edit in between, the change back moves the data anew.
+    CItemValueFields edited = OpenOn("A {a  b}");
+    edited.SelectType(9);
+    edited.SetValueText("7");
+    EXPECT_EQ(edited.AddValue(), "");
+    edited.SelectType(0);
+    EXPECT_EQ(edited.AsciiText(), "a b 7");
+}
+
+// An ASCII text too long to edit is not split into values: OK under a value
+// type says so, and "A" takes it back whole.
+TEST(CItemValueFields, AnAsciiTextTooLongToEditStaysWhereItIs)
+{
+    const std::string text = Repeat("word ", CItemValueFields::kMaxAsciiEdit / 5 + 1);
+    const std::string itemText = ListJoin(std::vector<std::string>{"A", text});
+    CItemValueFields fields = OpenOn(itemText);
+    EXPECT_FALSE(fields.IsAsciiEditable());
+    const CaptionHead start = fields.AsciiStart();
+    EXPECT_FALSE(start.whole);
+    EXPECT_LE(start.text.size(), CItemValueFields::kAsciiStartShown);
+    EXPECT_TRUE(text.compare(0, start.text.size(), start.text) == 0);
+    EXPECT_NE(fields.AsciiTooLongMark().find(std::to_string(text.size())), std::string::npos);
+
+    fields.SelectType(9);  // U4
+    EXPECT_TRUE(fields.Values().empty());
+    EXPECT_EQ(fields.Ok(), "A类型值有 " + std::to_string(text.size()) + " 字节，超过能转成数据列表的 " +
+                               std::to_string(CItemValueFields::kMaxAsciiEdit) + " 字节：请选回 A");
+    EXPECT_TRUE(fields.GetValue() == itemText);
+    fields.SelectType(0);
+    EXPECT_EQ(fields.Ok(), "");
+    EXPECT_TRUE(fields.GetValue() == itemText);
+
+    // A text as long typed into the edit is the user's: it stays editable,
+    // and its words become values.
+    CItemValueFields typed = OpenOn("");
+    typed.SetAsciiText(text);
+    EXPECT_TRUE(typed.IsAsciiEditable());
+    typed.SelectType(9);
+    EXPECT_EQ(typed.Values().size(), text.size() / 5);
+    EXPECT_EQ(typed.AsciiText(), "");
 }

@@ -22,6 +22,7 @@
 #include "morvane/app/CLogEntries.h"
 #include "morvane/app/LongLines.h"
 #include "morvane/app/CSxFyTreeCommands.h"
+#include "morvane/app/FileProblemText.h"
 #include "morvane/app/ItemText.h"
 #include "morvane/app/KestBinding.h"
 #include "morvane/app/MorvaneIds.h"
@@ -746,15 +747,22 @@ TEST_F(Commands, AFileWithoutAReadableBlockIsNamedAndChangesNothing)
     Load({{"S2F1", {Message("S2F1", "kept")}}});
     doc.m_curSml = Message("S2F1", "kept");
     const std::string path = files.File("not.sml");
-    for (const std::string& bytes : {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18),
-                                    std::string("no blocks here\n#end\n"),
-                                    std::string("#begin S1F1 a no\nL\n#end\n")}) {
+    const std::string refusal = "无法打开消息库文件：" + path + "\n文件中没有可读取的消息";
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe", 18), refusal},
+        {"no blocks here\n#end\n", refusal},
+        {"#begin S1F1 a no\nL\n#end\n",
+         refusal + "\n有 1 个消息块无法读取，未载入：\n第 1 行起：开始行格式错误"},
+        {"\n#begin S1F1 a no no\nL\n\n#begin S1F2 b no no\n",
+         refusal + "\n有 2 个消息块无法读取，未载入：\n第 2 行起：缺少“#end”\n第 5 行起：缺少“#end”"},
+    };
+    for (const auto& [bytes, box] : cases) {
         WriteBytes(path, bytes);
         ui.openPath = path;
         ui.boxes.clear();
         commands.OnOpenSml();
         ASSERT_EQ(ui.boxes.size(), 1u) << bytes;
-        EXPECT_EQ(ui.boxes[0], "无法打开消息库文件：" + path + "\n文件中没有可读取的消息");
+        EXPECT_EQ(ui.boxes[0], box);
         EXPECT_EQ(Captions(0), std::vector<std::string>{"kept"});
         EXPECT_EQ(doc.m_curSml.name, "kept");
         EXPECT_TRUE(others.hints.empty());
@@ -768,6 +776,69 @@ TEST_F(Commands, AFileWithoutAReadableBlockIsNamedAndChangesNothing)
         EXPECT_TRUE(commands.Tree().Groups().empty());
     }
     EXPECT_TRUE(ui.boxes.empty());
+}
+
+// Blocks that cannot be read are dropped, as before, but no longer without a
+// word: saving the library back would delete them from the file for good.
+TEST_F(Commands, AFileWithDroppedBlocksOpensAndNamesThem)
+{
+    const std::string path = files.File("open.sml");  // where Open writes
+    const std::string good = "#begin S1F1 good no no\nL\n#end\n\n";  // four lines
+    const std::string opened = "消息库文件：" + path + "\n";
+    const std::string after = "\n保存消息库时不会写入这些消息块。";
+    std::string manyBad;
+    std::string manyLines;
+    for (size_t i = 0; i < kNamedDroppedBlocks + 5; ++i) {
+        manyBad += "#begin S2F1 x" + std::to_string(i) + " no\nL\n#end\n";
+        if (i < kNamedDroppedBlocks)
+            manyLines += "\n第 " + std::to_string(3 * i + 5) + " 行起：开始行格式错误";
+    }
+    struct Case
+    {
+        const char* title;
+        std::string bytes;
+        std::vector<std::string> groups;  // sxfy texts of the library opened
+        std::string box;                  // empty: none
+    };
+    const Case cases[] = {
+        {"a sound file", good + "#begin S1F2 b no no\nL\n#end\n", {"S1F1", "S1F2"}, ""},
+        {"cut in the middle of a block", good + "#begin S1F2 cut no no\n<L\n", {"S1F1"},
+         opened + "有 1 个消息块无法读取，未载入：\n第 5 行起：缺少“#end”" + after},
+        {"a begin line of six elements", "#begin S1F2 six no no x\nL\n#end\n" + good, {"S1F1"},
+         opened + "有 1 个消息块无法读取，未载入：\n第 1 行起：开始行格式错误" + after},
+        {"several, mixed with good ones",
+         good + "#begin S1F1 good reply no\nL\n#end\n#begin S1F3 {x no no\nL\n#end\n"
+                "#begin S2F1 ok no no\n#begin S2F2 ok no no\nL\n#end\n",
+         {"S1F1", "S2F2"},
+         opened + "有 3 个消息块无法读取，未载入：\n第 5 行起：同组中已有同名消息\n"
+                  "第 8 行起：开始行格式错误\n第 11 行起：缺少“#end”" + after},
+        {"many", good + manyBad, {"S1F1"},
+         opened + "有 " + std::to_string(kNamedDroppedBlocks + 5) + " 个消息块无法读取，未载入：" +
+             manyLines + "\n……另有 5 个" + after},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        Load({{"S9F9", {Message("S9F9", "before")}}});
+        ui.boxes.clear();
+        Open(c.bytes);
+        std::vector<std::string> groups;
+        for (const auto& group : commands.Tree().Groups())
+            groups.push_back(group.sxfy);
+        EXPECT_EQ(groups, c.groups) << "the good blocks are opened";
+        EXPECT_EQ(ui.boxes, c.box.empty() ? std::vector<std::string>{}
+                                          : std::vector<std::string>{c.box});
+    }
+
+    // Not opened after all: nothing to tell.
+    Load({{"S1F1", {Message("S1F1", "a")}}});
+    RightClick({0, 0}, ID_MSG_NEED_REPLY);
+    ui.saveChoice = CSaveChoice::Cancel;
+    ui.boxes.clear();
+    ui.questions.clear();
+    Open(good + "#begin S1F2 cut no no\n");
+    EXPECT_EQ(ui.questions.size(), 1u);
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(Captions(0), std::vector<std::string>{"a <R>"});
 }
 
 // Opening another library after a change asks first: yes saves, no

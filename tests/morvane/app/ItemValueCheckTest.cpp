@@ -73,7 +73,13 @@ TEST(ItemValueCheck, TheRefusalNamesTheValueAndWhatTheTypeTakes)
         {"U4", "abc", "“abc”不是 U4 能存放的值：U4 取 0 到 4294967295 的十进制整数"},
         {"F4", "1,5",
          "“1,5”不是 F4 能存放的值：F4 取十进制数，小数点为“.”，可带指数（如 -1.5e3），"
-         "绝对值不超过 3.4028235e38"},
+         "绝对值不超过 3.4028235e38，不为 0 时不小于 1e-45"},
+        {"F4", "1e-46",
+         "“1e-46”不是 F4 能存放的值：F4 取十进制数，小数点为“.”，可带指数（如 -1.5e3），"
+         "绝对值不超过 3.4028235e38，不为 0 时不小于 1e-45"},
+        {"F8", "1e-400",
+         "“1e-400”不是 F8 能存放的值：F8 取十进制数，小数点为“.”，可带指数（如 -1.5e3），"
+         "绝对值不超过 1.7976931348623157e308，不为 0 时不小于 5e-324"},
         {"BOOL", "true", "“true”不是 BOOL 能存放的值：BOOL 取 0 或 1"},
         {"B", "0x123",
          "“0x123”不是 B 能存放的值：B 取 0 到 255 的十进制整数，或 0x 后跟一到两位十六进制数字"
@@ -107,14 +113,33 @@ TEST(ItemValueCheck, TakesEveryFloatTextTheEncoderSendsAsAFiniteValue)
         const std::string refusal = RefuseItemValue(c.type, c.value);
         EXPECT_EQ(refusal.empty(), c.taken) << c.type << " '" << c.value << "': " << refusal;
     }
-    // The limit a refusal names is a value the type takes, with either sign.
-    for (const char* type : {"F4", "F8"}) {
-        const std::string refusal = RefuseItemValue(type, "1e999");
-        const std::string mark = "绝对值不超过 ";
-        const size_t at = refusal.find(mark);
-        ASSERT_NE(at, std::string::npos) << refusal;
-        const std::string limit = refusal.substr(at + mark.size());
-        EXPECT_EQ(RefuseItemValue(type, limit), "") << type << " " << limit;
-        EXPECT_EQ(RefuseItemValue(type, "-" + limit), "") << type << " -" << limit;
+    // The limits a refusal names, the largest and the smallest above zero,
+    // are values the type takes, with either sign; whatever lies between
+    // them is taken too, and the next printed value past each is not.
+    const struct
+    {
+        const char* type;
+        const char* tooLarge;
+        const char* tooSmall;
+    } types[] = {{"F4", "3.4028236e38", "1e-46"}, {"F8", "1.8e308", "1e-400"}};
+    for (const auto& type : types) {
+        const std::string refusal = RefuseItemValue(type.type, "1e999");
+        const std::string largest = "绝对值不超过 ";
+        const std::string smallest = "，不为 0 时不小于 ";
+        const size_t large = refusal.find(largest);
+        const size_t small = refusal.find(smallest);
+        ASSERT_NE(large, std::string::npos) << refusal;
+        ASSERT_NE(small, std::string::npos) << refusal;
+        const std::string high = refusal.substr(large + largest.size(), small - large - largest.size());
+        const std::string low = refusal.substr(small + smallest.size());
+        for (const std::string& limit : {high, low}) {
+            EXPECT_EQ(RefuseItemValue(type.type, limit), "") << type.type << " " << limit;
+            EXPECT_EQ(RefuseItemValue(type.type, "-" + limit), "") << type.type << " -" << limit;
+        }
+        EXPECT_EQ(RefuseItemValue(type.type, "1"), "");
+        for (const char* beyond : {type.tooLarge, type.tooSmall})
+            EXPECT_EQ(RefuseItemValue(type.type, beyond),
+                      std::string("“") + beyond + refusal.substr(refusal.find("”")))
+                << type.type << " " << beyond;
     }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -83,7 +84,35 @@ TEST(LongLines, BreakKeepsEveryCharacterInShortLines)
                                    std::string(950, 'y') + " " + std::string(20, 'z') + " >"),
          false},
     };
-    for (const Case& c : cases) {
+    const std::u16string chinese = [] {
+        std::u16string text;
+        for (int i = 0; i < 600; ++i)
+            text += u"中文";
+        return text;
+    }();
+    const std::u16string surrogateWords = [] {
+        std::u16string text;
+        for (int i = 0; i < 400; ++i)
+            text += u" a\U0001F600b";
+        return text;
+    }();
+    const std::vector<Case> shapes = {
+        {"Chinese without a blank", u"\t<A[3600] " + chinese + u" >", false},
+        {"surrogate pairs between blanks", u"<A[2800]" + surrogateWords + u" >", true},
+        {"a blank at each piece's limit",
+         [] {
+             std::u16string line;
+             while (line.size() <= 3 * LongLines::kLongLine)
+                 line += u" " + std::u16string(LongLines::kPiece - 1, u'x');
+             return line;
+         }(),
+         true},
+        {"just over the bound", std::u16string(LongLines::kLongLine + 1, u'y'), false},
+        {"deep indent", std::u16string(6, u'\t') + BinaryDisplay(2000, ""), true},
+    };
+    std::vector<Case> all = cases;
+    all.insert(all.end(), shapes.begin(), shapes.end());
+    for (const Case& c : all) {
         SCOPED_TRACE(c.what);
         ASSERT_GT(c.line.size(), LongLines::kLongLine);
         const std::u16string text = u"first\n" + c.line + u"\n\t>";
@@ -111,6 +140,37 @@ TEST(LongLines, BreakKeepsEveryCharacterInShortLines)
         u"<L[2] \n\t<A[3] abc >\n\t" + std::u16string(LongLines::kLongLine - 1, u'v') + u"\n>";
     EXPECT_EQ(LongLines::Break(shortLines), shortLines);
     EXPECT_EQ(LongLines::Break(u""), u"");
+}
+
+// Each piece looks for its blank within itself only: a line of megabytes
+// without a blank, where every piece once searched back to the line's
+// start, breaks in a moment (the bound is generous; the benchmark times it).
+TEST(LongLines, BreakingALineWithoutBlanksIsLinear)
+{
+    constexpr size_t kUnits = 4u << 20;
+    const struct
+    {
+        const char* what;
+        std::u16string line;
+    } cases[] = {
+        {"one letter", u"<A[4194304] " + std::u16string(kUnits, u'x') + u" >"},
+        {"outside the BMP", [] {
+             std::u16string line = u"<A[4194304] ";
+             for (size_t i = 0; i < kUnits / 2; ++i)
+                 line += u"\U0001F600";
+             return line + u" >";
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto start = std::chrono::steady_clock::now();
+        const std::u16string broken = LongLines::Break(c.line);
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(took, std::chrono::seconds(5));
+        const auto breaks = static_cast<size_t>(std::count(broken.begin(), broken.end(), u'\n'));
+        EXPECT_GE(breaks, c.line.size() / LongLines::kPiece);
+        EXPECT_LE(breaks, c.line.size() / (LongLines::kPiece - 1) + 1);
+    }
 }
 
 // Each value of the display text is on the broken lines, in order.
@@ -178,6 +238,57 @@ TEST(LongLines, CutBytesKeepsEnoughOfALongLine)
     EXPECT_EQ(LongLines::CutBytes(unbroken), unbroken);
     EXPECT_EQ(LongLines::CutBytes("<L[0] \r\n>"), "<L[0] \r\n>");
     EXPECT_EQ(LongLines::CutBytes(""), "");
+}
+
+// Slices taken one after another, whatever the budget of each, reach the
+// end of any text: each takes at least one whole character and keeps every
+// surrogate pair whole. A budget of one that ended a slice before a high
+// surrogate once took nothing, for good.
+TEST(LongLines, EverySliceTakesAWholeCharacterAtLeast)
+{
+    const std::u16string face = u"\U0001F600";
+    const struct
+    {
+        const char* what;
+        std::u16string text;
+    } cases[] = {
+        {"outside the BMP only", face + face + face + face + face},
+        {"outside the BMP between line breaks", face + u"|" + face + face + u"#" + face + u"||"},
+        {"letters and pairs", u"ab" + face + u"c" + face + u"de|f"},
+        {"a lone high surrogate", std::u16string(u"a") + char16_t(0xD83D) + u"b" + face},
+        {"a lone low surrogate first", std::u16string(1, char16_t(0xDE00)) + face + u"x"},
+        {"ASCII", u"abc|def#ghij"},
+    };
+    const auto isHigh = [](char16_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+    const auto isLow = [](char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string& text = c.text;
+        for (size_t first = 0; first <= text.size(); ++first) {
+            for (size_t most = 0; most <= text.size() + 1; ++most) {
+                // The first slice takes `first` at most, each later one `most`.
+                std::u16string joined;
+                size_t from = 0;
+                for (size_t budget = first; from < text.size(); budget = most) {
+                    const size_t end = LongLines::SliceEnd(text, from, budget, u'|', u'#');
+                    ASSERT_GT(end, from) << "from " << from << ", budget " << budget;
+                    ASSERT_LE(end, text.size());
+                    ASSERT_LE(end - from, std::max<size_t>(budget, 2));
+                    const bool pairSplit = end < text.size() && isHigh(text[end - 1]) &&
+                                           isLow(text[end]);
+                    ASSERT_FALSE(pairSplit) << "at " << end;
+                    joined += text.substr(from, end - from);
+                    from = end;
+                }
+                EXPECT_EQ(joined, text);
+            }
+        }
+    }
+
+    // A slice ends after a break in its second half, where there is one.
+    EXPECT_EQ(LongLines::SliceEnd(u"abcdef|ghij", 0, 10, u'|', u'#'), 7u);
+    EXPECT_EQ(LongLines::SliceEnd(u"a|cdefghijk", 0, 10, u'|', u'#'), 10u);
+    EXPECT_EQ(LongLines::SliceEnd(u"abc", 0, 3, u'|', u'#'), 3u);
 }
 
 TEST(LongLines, SeparateBlocksKeepsBlocksWithinTheBound)

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "IncludeLines.h"
 
 // The core must build and be tested without a display, so no file of it may
 // include a header of the window toolkit. The folder comes from the build.
@@ -13,14 +14,6 @@
 #endif
 
 namespace {
-
-// The header an include line names, or empty when the line is no include.
-std::string IncludedHeader(const std::string& line)
-{
-    static const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]*)[>"])");
-    std::smatch match;
-    return std::regex_search(line, match, include) ? match[1].str() : std::string();
-}
 
 // Qt's headers: the module folders (QtCore/...), the class headers (QString,
 // QWidget) and the lower-case ones (qglobal.h).
@@ -62,20 +55,8 @@ TEST(NoToolkitInclude, NoFileOfTheCoreIncludesTheToolkit)
     ASSERT_TRUE(fs::is_directory(folder)) << folder;
 
     size_t sources = 0;
-    std::vector<std::string> offending;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string extension = entry.path().extension().string();
-        if (!entry.is_regular_file() ||
-            (extension != ".h" && extension != ".cpp" && extension != ".hpp"))
-            continue;
-        ++sources;
-        std::ifstream file(entry.path());
-        std::string line;
-        for (int number = 1; std::getline(file, line); ++number) {
-            if (IsToolkitHeader(IncludedHeader(line)))
-                offending.push_back(entry.path().string() + ":" + std::to_string(number));
-        }
-    }
+    const std::vector<std::string> offending =
+        IncludesPicked(folder.string(), IsToolkitHeader, &sources);
     EXPECT_GE(sources, 10u) << "the scan found too few files in " << folder;
     EXPECT_TRUE(offending.empty()) << ::testing::PrintToString(offending);
 }

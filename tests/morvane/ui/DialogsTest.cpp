@@ -1,6 +1,8 @@
 // The three dialogs and their framed controls: texts, fields, modes, checks
 // and tab order.
 #include <QApplication>
+#include <QClipboard>
+#include <QKeySequence>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -18,6 +20,9 @@
 #include <vector>
 
 #include "UiTestHelpers.h"
+#include "common/wrapper/CommonWrapper.h"
+#include "morvane/ui/DisplayText.h"
+#include "tests/support/LongAsciiValues.h"
 #include "morvane/app/CItemValueFields.h"
 #include "morvane/app/SECS_CONFIG_DATA.h"
 #include "morvane/ui/CAddSxFyDlg.h"
@@ -74,13 +79,20 @@ TEST(AddSxFyDlg, RefusesBadNumbersThenAnEmptyNameAndStaysOpen)
         const char* refusal;
     };
     const Case cases[] = {
-        {"0", "1", "x", "请输入正确的SxFy"},
-        {"256", "1", "x", "请输入正确的SxFy"},
-        {"1", "256", "x", "请输入正确的SxFy"},
-        {"abc", "1", "x", "请输入正确的SxFy"},
+        {"0", "1", "x", "请输入正确的SxFy\nStream“0”超出范围：Stream 取 1 到 127"},
+        {"256", "1", "x",
+         "请输入正确的SxFy\nStream“256”超出范围：HSMS 消息头只有 7 位存放 Stream，Stream 取 1 到 127"},
+        {"1", "256", "x", "请输入正确的SxFy\nFunction“256”超出范围：Function 取 0 到 255"},
+        {"1", "-1", "x", "请输入正确的SxFy\nFunction“-1”超出范围：Function 取 0 到 255"},
+        {"abc", "1", "x", "请输入正确的SxFy\nStream“abc”不是整数：Stream 取 1 到 127"},
+        {" 7x", "1", "x", "请输入正确的SxFy\nStream“ 7x”不是整数：Stream 取 1 到 127"},
+        {"1e2", "1", "x", "请输入正确的SxFy\nStream“1e2”不是整数：Stream 取 1 到 127"},
+        {"2", "0x10", "x", "请输入正确的SxFy\nFunction“0x10”不是整数：Function 取 0 到 255"},
         {"1", "0", "", "请输入Name"},
-        {"200", "1", "x", "Stream“200”超出范围：HSMS 消息头只有 7 位存放 Stream，请输入 1 到 127"},
-        {"128", "1", "x", "Stream“128”超出范围：HSMS 消息头只有 7 位存放 Stream，请输入 1 到 127"},
+        {"200", "1", "x",
+         "请输入正确的SxFy\nStream“200”超出范围：HSMS 消息头只有 7 位存放 Stream，Stream 取 1 到 127"},
+        {"128", "1", "x",
+         "请输入正确的SxFy\nStream“128”超出范围：HSMS 消息头只有 7 位存放 Stream，Stream 取 1 到 127"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.stream) + "/" + c.function + "/" + c.name);
@@ -93,7 +105,7 @@ TEST(AddSxFyDlg, RefusesBadNumbersThenAnEmptyNameAndStaysOpen)
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
-    type(" 7x", "0", "Alarm");
+    type("007", "+0", "Alarm");
     EXPECT_TRUE(CaptureMessageBoxes([&] { Find<QPushButton>(&dialog, "ok")->click(); }).empty());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     const SML_DATA result = dialog.GetResult();
@@ -600,3 +612,105 @@ TEST(FramedControls, NumberText)
 }
 
 }  // namespace
+
+namespace {
+
+std::string AsciiItem(const std::string& value)
+{
+    return ListJoin(std::vector<std::string>{"A", value});
+}
+
+}  // namespace
+
+// 修改 then 确定 on an unchanged A value gives it back byte for byte, however
+// long: the edit line never cuts it.
+TEST(SmlAddDataDlg, OkKeepsAnUnchangedAsciiValueOfAnyLength)
+{
+    std::vector<LongAsciiValue> values = LongAsciiValues();
+    values.push_back({"longer than the edit holds", Repeat("y", CItemValueFields::kMaxAsciiEdit + 1)});
+    for (const LongAsciiValue& value : values) {
+        SCOPED_TRACE(value.name);
+        CSmlAddDataDlg dialog;
+        dialog.SetValue(AsciiItem(value.bytes));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const bool editable = value.bytes.size() <= CItemValueFields::kMaxAsciiEdit;
+        EXPECT_EQ(Find<QLineEdit>(&dialog, "ascii")->isReadOnly(), !editable);
+        EXPECT_TRUE(CaptureMessageBoxes([&] { Find<QPushButton>(&dialog, "ok")->click(); }).empty());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(dialog.GetValue() == AsciiItem(value.bytes));
+    }
+}
+
+// A text pasted when adding a value is taken whole.
+TEST(SmlAddDataDlg, APastedTextIsTakenWhole)
+{
+    for (const LongAsciiValue& value : LongAsciiValues()) {
+        SCOPED_TRACE(value.name);
+        CSmlAddDataDlg dialog;
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        const QString text = DisplayText(value.bytes);
+        QApplication::clipboard()->setText(text);
+        auto* ascii = Find<QLineEdit>(&dialog, "ascii");
+        ascii->setFocus();
+        QTest::keySequence(ascii, QKeySequence::Paste);
+        EXPECT_EQ(ascii->text().size(), text.size());
+        // A click elsewhere keeps it as typed, editable.
+        ChooseType(&dialog, "A");
+        EXPECT_FALSE(ascii->isReadOnly());
+        EXPECT_EQ(ascii->text(), text);
+        Find<QPushButton>(&dialog, "ok")->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        // A new text is UTF-8, whatever it was copied from.
+        EXPECT_TRUE(dialog.GetValue() == AsciiItem(CoreText(text)));
+    }
+}
+
+// The type changed to a value type and back gives the text it started with.
+TEST(SmlAddDataDlg, ATypeChangedAndChangedBackKeepsTheText)
+{
+    const std::string texts[] = {"  a  b\tc ", "\xd6\xd0  \xce\xc4\t", "line one\r\nline two"};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        CSmlAddDataDlg dialog;
+        dialog.SetValue(AsciiItem(text));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ChooseType(&dialog, "U4");
+        EXPECT_TRUE(Find<QListWidget>(&dialog, "values")->count() > 0);
+        ChooseType(&dialog, "F8");
+        ChooseType(&dialog, "A");
+        EXPECT_EQ(Text(&dialog, "ascii"), DisplayText(text));
+        Find<QPushButton>(&dialog, "ok")->click();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(dialog.GetValue() == AsciiItem(text));
+    }
+}
+
+// A text too long to edit shows its start, read-only, and how long it is;
+// a value type refuses it with a message and the dialog stays open.
+TEST(SmlAddDataDlg, ATextTooLongToEditIsShownInPartAndKept)
+{
+    const std::string text = Repeat("\xd6\xd0\xce\xc4 ", CItemValueFields::kMaxAsciiEdit / 5 + 1);
+    CSmlAddDataDlg dialog;
+    dialog.SetValue(AsciiItem(text));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* ascii = Find<QLineEdit>(&dialog, "ascii");
+    EXPECT_TRUE(ascii->isReadOnly());
+    EXPECT_TRUE(ascii->text().startsWith(QString::fromUtf8("中文 中文 ")));
+    EXPECT_TRUE(ascii->text().contains(QString::number(text.size())));
+    EXPECT_FALSE(ascii->text().contains(QChar::ReplacementCharacter));
+    ChooseType(&dialog, "U4");
+    const std::vector<QString> boxes =
+        CaptureMessageBoxes([&] { Find<QPushButton>(&dialog, "ok")->click(); });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].startsWith(QString::fromUtf8("A类型值有 "))) << boxes[0].toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    ChooseType(&dialog, "A");
+    Find<QPushButton>(&dialog, "ok")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(dialog.GetValue() == AsciiItem(text));
+}

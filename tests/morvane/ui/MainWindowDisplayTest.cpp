@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QClipboard>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <vector>
@@ -230,7 +232,7 @@ TEST_F(MainWindowDisplay, PeerIsAnsweredAutomatically)
     tree->scrollToItem(found.first());
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       tree->visualItemRect(found.first()).center());
-    EXPECT_EQ(m_frame->ItemView()->topLevelItemCount(), 1);
+    EXPECT_FALSE(m_frame->ItemView()->Tree().IsEmpty());
 
     QTest::qWait(200);
     EXPECT_TRUE(SaveScreenshot(m_frame, kArtifacts, QStringLiteral("morvane-main")));
@@ -422,8 +424,92 @@ TEST_F(MainWindowDisplay, ARefusedTimerAndATypedTypePictures)
         RightClick(items, QPoint(5, 5));
         EXPECT_EQ(watch.Seen(), 2);
     }
-    ASSERT_EQ(items->topLevelItemCount(), 1);
-    EXPECT_EQ(items->topLevelItem(0)->text(0), QStringLiteral("U4 5"));
+    ASSERT_EQ(items->RowCount(), 1);
+    EXPECT_EQ(items->ShownText(items->Tree().Root()), QStringLiteral("U4 5"));
+}
+
+// A library file cut in the middle of a block, with a begin line of six
+// elements, opens with its good blocks and a box naming the lines dropped;
+// the add-message dialog refuses a function typed as "0x10" naming the
+// range. Pictures of the screen show both boxes where they stand.
+TEST_F(MainWindowDisplay, ADamagedFileAndARefusedFunctionPictures)
+{
+    const auto screen = [this](QWidget* window, const char* name) {
+        QTest::qWait(150);
+        const QRect area = m_frame->frameGeometry().united(window->frameGeometry());
+        EXPECT_TRUE(SaveScreenArea(area, kArtifacts, QString::fromUtf8(name)));
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("damaged.sml"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#begin S1F1 {Are You There} reply no\r\nL\r\n#end\r\n\r\n"
+                   "#begin S1F2 Data no no extra\r\nL\r\n#end\r\n\r\n"
+                   "#begin S1F13 {Establish} reply no\r\nL\r\n#end\r\n\r\n"
+                   "#begin S2F41 {Host Command} reply no\r\nL\r\n  A START\r\n");
+    }
+    QString opened;
+    {
+        ModalWatch watch([&](QWidget* window) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
+                ChooseFile(dialog, path);
+                return;
+            }
+            auto* box = qobject_cast<QMessageBox*>(window);
+            ASSERT_NE(box, nullptr);
+            opened = box->text();
+            screen(window, "morvane-open-dropped-blocks");
+            box->button(QMessageBox::Ok)->click();
+        });
+        m_frame->OnCommand(ID_SML_OPEN);
+        EXPECT_EQ(watch.Seen(), 2);
+    }
+    EXPECT_TRUE(opened.contains(QString::fromUtf8("有 2 个消息块无法读取")));
+    EXPECT_TRUE(opened.contains(QString::fromUtf8("第 5 行起：开始行格式错误")));
+    EXPECT_TRUE(opened.contains(QString::fromUtf8("第 13 行起：缺少“#end”")));
+    EXPECT_EQ(m_frame->TreeView()->topLevelItemCount(), 2);
+
+    QString refusal;
+    bool stayedOpen = false;
+    {
+        ModalWatch watch([&](QWidget* window) {
+            if (auto* menu = qobject_cast<QMenu*>(window)) {
+                EXPECT_TRUE(ChooseMenuItem(menu, ID_MSG_ADD));
+                return;
+            }
+            const auto type = [&](const char* name, const char* text) {
+                auto* edit = window->findChild<QLineEdit*>(QString::fromUtf8(name));
+                ASSERT_NE(edit, nullptr);
+                QTest::mouseClick(edit, Qt::LeftButton);
+                QTest::keyClicks(edit, QString::fromUtf8(text));
+            };
+            type("stream", "2");
+            type("function", "0x10");
+            type("name", "Hex");
+            {
+                ModalWatch box([&](QWidget* shown) {
+                    auto* message = qobject_cast<QMessageBox*>(shown);
+                    ASSERT_NE(message, nullptr);
+                    refusal = message->text();
+                    screen(shown, "morvane-add-message-function-refused");
+                    message->button(QMessageBox::Ok)->click();
+                });
+                QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ok")),
+                                  Qt::LeftButton);
+                EXPECT_EQ(box.Seen(), 1);
+            }
+            stayedOpen = window->isVisible();
+            window->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
+        });
+        RightClick(m_frame->TreeView(), QPoint(5, 5));
+        EXPECT_EQ(watch.Seen(), 2);
+    }
+    EXPECT_EQ(refusal,
+              QString::fromUtf8("请输入正确的SxFy\nFunction“0x10”不是整数：Function 取 0 到 255"));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(m_frame->TreeView()->topLevelItemCount(), 2);
 }
 
 // Right-clicks on the first pixel row of a node in both trees act on that
@@ -480,12 +566,11 @@ TEST_F(MainWindowDisplay, FirstPixelRowsKeysAndARefusedValue)
     // The item editor: the first pixel row of the second value.
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                       tree->visualItemRect(group->child(0)).center());
-    ASSERT_EQ(items->topLevelItemCount(), 1);
-    QTreeWidgetItem* root = items->topLevelItem(0);
-    ASSERT_EQ(root->childCount(), 3);
+    const ItemNodeId root = items->Tree().Root();
+    ASSERT_EQ(items->Tree().ChildCount(root), 3u);
     {
         ModalWatch menu(shootScreen("morvane-first-row-item-editor", choose(ID_DATA_DELETE)));
-        RightClick(items, RowsOf(items, root->child(1)).front());
+        RightClick(items, RowsOf(items, items->NodeRect(items->Tree().Child(root, 1))).front());
         EXPECT_EQ(menu.Seen(), 1);
     }
     EXPECT_EQ(body(), "L {U4 1001} {U4 1003}");
@@ -520,7 +605,7 @@ TEST_F(MainWindowDisplay, FirstPixelRowsKeysAndARefusedValue)
             value->setText(QStringLiteral("7"));
             QTest::keyClick(value, Qt::Key_Return);
         });
-        RightClick(items, RowsOf(items, items->topLevelItem(0)).front());
+        RightClick(items, RowsOf(items, items->NodeRect(items->Tree().Root())).front());
         EXPECT_EQ(watch.Seen(), 2);
     }
     EXPECT_EQ(refusal, QString::fromUtf8("“256”不是 U1 能存放的值：U1 取 0 到 255 的十进制整数"));

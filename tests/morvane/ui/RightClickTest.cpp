@@ -112,26 +112,27 @@ TEST_F(RightClickTest, MessageTreeActsOnTheNodeUnderEveryPixelRow)
 TEST_F(RightClickTest, ItemEditorActsOnTheNodeUnderEveryPixelRow)
 {
     ShowBody("L {U4 1001} {U4 1002} {U4 1003}");
-    ASSERT_EQ(m_items->topLevelItemCount(), 1);
-    QTreeWidgetItem* root = m_items->topLevelItem(0);
-    ASSERT_EQ(root->childCount(), 3);
+    const CItemTree& tree = m_items->Tree();
+    ASSERT_EQ(m_items->RowCount(), 4);
+    const ItemNodeId root = tree.Root();
+    ASSERT_EQ(tree.ChildCount(root), 3u);
 
     // On the root's rows the menu of a list node: add data is offered.
-    for (const QPoint& point : RowsOf(m_items, root)) {
+    for (const QPoint& point : RowsOf(m_items, m_items->NodeRect(root))) {
         const ShownMenu menu = CaptureMenu([&] { RightClick(m_items, point); });
         ASSERT_TRUE(menu.shown) << "y " << point.y();
         EXPECT_TRUE(menu.IsEnabled(ID_DATA_ADD)) << "y " << point.y();
     }
     // On a value's rows "修改" opens on that value.
-    for (int i = 0; i < root->childCount(); ++i) {
+    for (size_t i = 0; i < tree.ChildCount(root); ++i) {
         const QString value = QString::number(1001 + i);
-        for (const QPoint& point : RowsOf(m_items, root->child(i)))
+        for (const QPoint& point : RowsOf(m_items, m_items->NodeRect(tree.Child(root, i))))
             EXPECT_EQ(ModifyShows(point), QStringList{value}) << "child " << i << " y " << point.y();
     }
 
     // "删除" on the top pixel row of the second value removes that value only.
-    ChooseFromMenu([&] { RightClick(m_items, RowsOf(m_items, root->child(1)).front()); },
-                   ID_DATA_DELETE);
+    const QRect second = m_items->NodeRect(tree.Child(root, 1));
+    ChooseFromMenu([&] { RightClick(m_items, RowsOf(m_items, second).front()); }, ID_DATA_DELETE);
     EXPECT_EQ(StoredBody(), "L {U4 1001} {U4 1003}");
 }
 
@@ -148,7 +149,7 @@ TEST_F(RightClickTest, ShiftF10OpensTheMenuOfTheCurrentNodeInBothTrees)
 
     ShowBody("L {U4 1001} {U4 1002}");
     m_items->setFocus();
-    m_items->setCurrentItem(m_items->topLevelItem(0));
+    m_items->SetCurrentNode(m_items->Tree().Root());
     const ShownMenu itemMenu =
         CaptureMenu([&] { QTest::keyClick(m_items, Qt::Key_F10, Qt::ShiftModifier); });
     ASSERT_TRUE(itemMenu.shown);

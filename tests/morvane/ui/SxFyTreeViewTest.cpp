@@ -2,7 +2,10 @@
 // shows the item editor, its context menu and its states, and the open and
 // save keys.
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -86,16 +89,18 @@ TEST_F(SxFyTreeViewTest, ClickOnAMessageShowsItsItemsAndAGroupShowsNothing)
     ASSERT_NE(message, nullptr);
     if (group)
         QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, PointOf(group));
-    EXPECT_EQ(items->topLevelItemCount(), 0);
+    EXPECT_EQ(items->RowCount(), 0);
 
     QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, {}, PointOf(message));
-    ASSERT_EQ(items->topLevelItemCount(), 1);
-    QTreeWidgetItem* root = items->topLevelItem(0);
-    EXPECT_EQ(root->text(0), QStringLiteral("L 2"));
-    ASSERT_EQ(root->childCount(), 2);
-    EXPECT_EQ(root->child(1)->text(0), QStringLiteral("L 2"));
-    EXPECT_EQ(root->child(1)->child(0)->text(0), QStringLiteral("A \"SIM-EQ\""));
-    EXPECT_TRUE(root->isExpanded());
+    const CItemTree& tree = items->Tree();
+    const ItemNodeId root = tree.Root();
+    ASSERT_NE(root, kNoItemNode);
+    EXPECT_EQ(items->ShownText(root), QStringLiteral("L 2"));
+    ASSERT_EQ(tree.ChildCount(root), 2u);
+    EXPECT_EQ(items->ShownText(tree.Child(root, 1)), QStringLiteral("L 2"));
+    EXPECT_EQ(items->ShownText(tree.Child(tree.Child(root, 1), 0)), QStringLiteral("A \"SIM-EQ\""));
+    EXPECT_TRUE(items->IsNodeExpanded(root));
+    EXPECT_EQ(items->RowCount(), 5);
     EXPECT_EQ(m_app.Document()->m_curSml.name, "Establish Communications Ack");
 }
 
@@ -198,6 +203,47 @@ TEST_F(SxFyTreeViewTest, CtrlOOpensALibrary)
     ASSERT_TRUE(CSmlFile().Load(TestDataPath("messages.sml"), expected));
     EXPECT_EQ(m_app.Document()->GetSxFyList(), expected);
     EXPECT_EQ(m_tree->topLevelItemCount(), static_cast<int>(expected.size()));
+}
+
+// A file with blocks that cannot be read opens with the others, and a
+// message box over the tree that shows them names the lines dropped.
+TEST_F(SxFyTreeViewTest, CtrlOOnADamagedFileNamesTheDroppedBlocks)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("damaged.sml"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#begin S1F1 {Are You There} reply no\r\nL\r\n#end\r\n\r\n"
+                   "#begin S1F2 Data no no extra\r\nL\r\n#end\r\n\r\n"
+                   "#begin S2F41 {Host Command} reply no\r\nL\r\n  A START\r\n");
+    }
+    QString title, text;
+    int groupsShown = -1;
+    ModalWatch watch([&](QWidget* window) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
+            ChooseFile(dialog, path);
+            return;
+        }
+        auto* box = qobject_cast<QMessageBox*>(window);
+        ASSERT_NE(box, nullptr);
+        title = box->windowTitle();
+        text = box->text();
+        groupsShown = m_tree->topLevelItemCount();
+        box->button(QMessageBox::Ok)->click();
+    });
+    m_tree->setFocus();
+    QTest::keyClick(m_tree, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(watch.Seen(), 2);
+    EXPECT_FALSE(watch.TimedOut());
+    EXPECT_EQ(title, QStringLiteral("Morvane"));
+    EXPECT_EQ(text, QString::fromUtf8("消息库文件：") + path +
+                        QString::fromUtf8("\n有 2 个消息块无法读取，未载入：\n"
+                                          "第 5 行起：开始行格式错误\n第 9 行起：缺少“#end”\n"
+                                          "保存消息库时不会写入这些消息块。"));
+    EXPECT_EQ(groupsShown, 1) << "the box stands over the library opened";
+    ASSERT_NE(FindItem(QStringLiteral("Are You There <R>")), nullptr);
 }
 
 // Ctrl+S opens the save dialog; Cancel writes nothing.

@@ -94,7 +94,11 @@ void RightClick(QAbstractScrollArea* view, const QPoint& viewportPoint)
 
 std::vector<QPoint> RowsOf(const QTreeWidget* view, QTreeWidgetItem* item)
 {
-    const QRect rect = view->visualItemRect(item);
+    return RowsOf(view, view->visualItemRect(item));
+}
+
+std::vector<QPoint> RowsOf(const QAbstractScrollArea* view, const QRect& rect)
+{
     const int x = std::min(rect.center().x(), view->viewport()->width() / 2);
     std::vector<QPoint> points;
     for (int y = rect.top(); y <= rect.bottom(); ++y)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <string>
@@ -51,6 +52,8 @@ void RightClick(QAbstractScrollArea* view, const QPoint& viewportPoint);
 // inside the viewport (its middle or the viewport's, whichever is further
 // left).
 std::vector<QPoint> RowsOf(const QTreeWidget* view, QTreeWidgetItem* item);
+// The same for a rectangle of the viewport (the item editor's NodeRect).
+std::vector<QPoint> RowsOf(const QAbstractScrollArea* view, const QRect& rect);
 
 // The text of the message boxes `run` shows; each is answered with OK.
 std::vector<QString> CaptureMessageBoxes(const std::function<void()>& run);

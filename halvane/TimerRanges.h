@@ -1,11 +1,14 @@
 #pragma once
 
+// For the engine's callers: the range, in milliseconds, that the engine
+// keeps each timer setting in. SetParam clamps a value of "T1" to "T8"
+// outside it to its nearer end, so a caller that shows or checks these
+// settings can refuse such a value instead of letting the engine run with
+// another one than the caller shows. Constants only; any thread.
+
 #include <array>
 #include <string_view>
 
-// The range, in milliseconds, that the engine clamps each timer setting to.
-// The settings dialog refuses a value outside it rather than let the engine
-// run with another value than the one shown. Stateless; any thread.
 struct TimerRange
 {
     std::string_view key;  // the setting's key, "T1" to "T8"
@@ -13,6 +16,7 @@ struct TimerRange
     int highest;
 };
 
+// In the order of their keys, "T1" first.
 inline constexpr std::array<TimerRange, 8> kTimerRanges = {{
     {"T1", 100, 10000},
     {"T2", 200, 25000},
