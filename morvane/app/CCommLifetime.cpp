@@ -55,6 +55,26 @@ void CCommLifetime::OnCloseEnded(std::list<std::thread>::iterator worker)
         std::exchange(m_waitingEnable, nullptr)();
 }
 
+bool CCommLifetime::RunLater(std::function<void()> work, std::function<void()> done)
+{
+    if (m_shutDown)
+        return false;
+    const auto worker = m_sends.emplace(m_sends.end());
+    if (platform::StartThread(*worker, [this, worker, work = std::move(work),
+                                        done = std::move(done)]() mutable {
+            work();
+            // The worker posted this as its last step: the join is short.
+            m_bridge.Post([this, worker, done = std::move(done)] {
+                platform::JoinThread(*worker);
+                m_sends.erase(worker);
+                done();
+            });
+        }))
+        return true;
+    m_sends.erase(worker);
+    return false;
+}
+
 void CCommLifetime::ShutDown()
 {
     if (m_shutDown)
@@ -63,8 +83,10 @@ void CCommLifetime::ShutDown()
     m_waitingEnable = nullptr;
     m_bridge.Shut();
     CKestHandle().Release();
-    for (std::thread& worker : m_closes)
-        platform::JoinThread(worker);
-    m_closes.clear();
+    for (std::list<std::thread>* workers : {&m_closes, &m_sends}) {
+        for (std::thread& worker : *workers)
+            platform::JoinThread(worker);
+        workers->clear();
+    }
     g_importManage.Unload();
 }

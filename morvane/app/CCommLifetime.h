@@ -18,19 +18,25 @@
 // - m_waitingEnable: an enabling asked for while m_closes was not empty (the
 //   old object may still hold the port, a passive side's listener). It runs
 //   once the list empties, unless a close or another enabling comes first.
+// - m_sends: the send workers still running, each one call into Kest for a
+//   message too large to encode on the window thread, or the making of room
+//   for a large item text. The worker hands its end to the window thread
+//   through the bridge, which joins it.
 // - m_shutDown: ShutDown has run; nothing is enabled or handed over any more.
 //
 // ShutDown does the whole end, in an order no caller can change: it shuts
 // the bridge (Kest's threads waiting in it for the window thread return, and
-// later callbacks are dropped), releases the object in place, joins every
-// close worker and unloads the Kest library. The bridge goes first because
+// later callbacks are dropped), releases the object in place (which waits
+// for a send worker's call), joins every close and send worker and unloads
+// the Kest library. The bridge goes first because
 // Kest's Release waits for its dispatcher threads, which may be waiting in
 // the bridge for this very thread.
 //
 // Threads: every operation on the window thread. A close worker only
-// releases its object (CKestInterfaceSlot::ReleaseTaken) and posts its end
-// through the bridge; the bridge drops what it posted once ShutDown has shut
-// it, so no task reaches a lifetime that is gone.
+// releases its object (CKestInterfaceSlot::ReleaseTaken), a send worker only
+// makes its call; each posts its end through the bridge, which drops what
+// they posted once ShutDown has shut it, so no task reaches a lifetime that
+// is gone.
 class CCommLifetime
 {
 public:
@@ -49,6 +55,11 @@ public:
     // Takes the object away and releases it on a close worker; drops an
     // enabling still waiting. Returns at once.
     void Close();
+    // Runs `work` (a large send's call into Kest, or the making of room for
+    // its item text) on a worker of its own, then `done` on the window
+    // thread. False when no worker could be started or communication has
+    // ended; then nothing ran. A `done` that comes after the end is dropped.
+    bool RunLater(std::function<void()> work, std::function<void()> done);
     // The end of communication (see above). Later calls, and the destructor's,
     // do nothing.
     void ShutDown();
@@ -61,6 +72,7 @@ private:
 
     CCallbackBridge m_bridge;
     std::list<std::thread> m_closes;
+    std::list<std::thread> m_sends;
     std::function<void()> m_waitingEnable;
     bool m_shutDown = false;
 };

@@ -1,22 +1,22 @@
 #include "morvane/app/CHistoryRow.h"
 
-#include "morvane/app/LongLines.h"
 #include "morvane/app/SwitchSemiSML.h"
 #include "morvane/app/ViewHints.h"
 #include "morvane/library/SxFyText.h"
 
-std::string CHistoryRow::SmlCell(const SharedText& display)
-{
-    // A cell cannot show a line of megabytes anyway, so overlong lines are
-    // cut here, before the text is copied and read on.
-    return LongLines::CutBytes(*display);  // not copied first
-}
-
 namespace {
 
-std::string SmlCellOf(const SharedText& display, const std::string& smlText)
+// The display text a record carries, made or being made; made here only for
+// a record that carries neither.
+void TakeDisplay(CHistoryRow& row, const SharedText& display, const SharedTextFuture& later,
+                 const std::string& smlText)
 {
-    return CHistoryRow::SmlCell(display ? display : SharedText(SmlDisplayText(smlText)));
+    if (display)
+        row.sml = display;
+    else if (later)
+        row.smlLater = later;  // not waited for
+    else
+        row.sml = SmlDisplayText(smlText);
 }
 
 }  // namespace
@@ -24,17 +24,24 @@ std::string SmlCellOf(const SharedText& display, const std::string& smlText)
 CHistoryRow CHistoryRow::Make(const std::string& timeText, const LOG_MSG_DATA& record)
 {
     CHistoryRow row{timeText, record.sxfy, record.name, record.isSend ? "S" : "R", {}, {}};
-    if (!record.smlDisplay && record.smlDisplayLater)
-        row.smlLater = record.smlDisplayLater;  // not waited for
-    else
-        row.sml = SmlCellOf(record.smlDisplay, record.smlText);
+    TakeDisplay(row, record.smlDisplay, record.smlDisplayLater, record.smlText);
     return row;
 }
+
+namespace {
+
+std::string ReceivedName(const std::string& sxfy)
+{
+    return "recv:" + sxfy;
+}
+
+}  // namespace
 
 LOG_MSG_DATA CHistoryRow::FromReceived(const RECV_MSG_DATA& record)
 {
     const std::string sxfy = NumbersToSxFy(record.stream, record.function);
-    return LOG_MSG_DATA{sxfy, "recv:" + sxfy, false, record.smlText, record.smlDisplay, {}};
+    return LOG_MSG_DATA{sxfy,           ReceivedName(sxfy), false, record.smlText,
+                        record.smlDisplay, record.smlDisplayLater};
 }
 
 std::optional<CHistoryRow> CHistoryRow::ForHint(long hint, const void* pointer,
@@ -43,9 +50,9 @@ std::optional<CHistoryRow> CHistoryRow::ForHint(long hint, const void* pointer,
     if (hint == HINT_RECV_MSG) {
         const auto& received = *static_cast<const RECV_MSG_DATA*>(pointer);
         // Named as FromReceived names it, without a copy of the body first.
-        CHistoryRow row =
-            Make(timeText, FromReceived(RECV_MSG_DATA{received.stream, received.function}));
-        row.sml = SmlCellOf(received.smlDisplay, received.smlText);
+        const std::string sxfy = NumbersToSxFy(received.stream, received.function);
+        CHistoryRow row{timeText, sxfy, ReceivedName(sxfy), "R", {}, {}};
+        TakeDisplay(row, received.smlDisplay, received.smlDisplayLater, received.smlText);
         return row;
     }
     if (hint == HINT_SEND_MSG) {

@@ -6,26 +6,22 @@
 
 #include "morvane/app/LOG_MSG_DATA.h"
 #include "morvane/app/RECV_MSG_DATA.h"
+#include "morvane/app/SharedText.h"
+#include "morvane/app/SharedTextFuture.h"
 
-// One row of the history list: its five column texts. No state beyond the
-// row itself; any thread.
+// One row of the history list: its five column texts. The SML column is the
+// message's whole display text, shared with the log, not copied; the cell
+// shows its start (HistoryCell). No state beyond the row itself; any thread.
 struct CHistoryRow
 {
     std::string time;       // LocalTimeText when the row was added
     std::string sxfy;
     std::string name;       // the stored message's name, "recv:S6F11" for a received one
     std::string direction;  // "S" or "R"
-    std::string sml;        // the SML display text, CR LF and tabs included; lines of
-                            // megabytes cut (LongLines::CutBytes)
-    // The SML display text while a worker still makes it (a large message
-    // sent): `sml` stays empty, and the view fills the cell with SmlCell of
-    // the text once it is ready.
+    SharedText sml;         // the SML display text, CR LF and tabs included
+    // Or that text while a worker still makes it (a large message): `sml`
+    // stays empty, and the view fills the cell once the text is ready.
     SharedTextFuture smlLater;
-
-    std::array<std::string, 5> Columns() const { return {time, sxfy, name, direction, sml}; }
-
-    // The SML cell's text of a display text.
-    static std::string SmlCell(const SharedText& display);
 
     static CHistoryRow Make(const std::string& timeText, const LOG_MSG_DATA& record);
 

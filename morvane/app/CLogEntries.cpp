@@ -65,7 +65,8 @@ std::string CLogEntries::StateLine(int code)
 LOG_MSG_DATA CLogEntries::FromReceived(const RECV_MSG_DATA& record)
 {
     const std::string sxfy = NumbersToSxFy(record.stream, record.function);
-    return LOG_MSG_DATA{sxfy, sxfy, false, record.smlText, record.smlDisplay, {}};
+    return LOG_MSG_DATA{sxfy, sxfy, false, record.smlText, record.smlDisplay,
+                        record.smlDisplayLater};
 }
 
 std::optional<std::string> CLogEntries::EntryForHint(long hint, const void* pointer,
@@ -98,25 +99,29 @@ std::optional<CLogEntries::Later> CLogEntries::EntryForHintLater(long hint, cons
                          return Entry(timeText, heading, *display);
                      }};
     };
+    // A record whose display text a worker still makes: the entry waits for it.
+    const auto waiting = [&timeText](LOG_MSG_DATA heading, const SharedTextFuture& display) {
+        return Later{0,
+                     [timeText, heading = std::move(heading), display] {
+                         return Entry(timeText, heading, *display.Get());
+                     },
+                     true};
+    };
     switch (hint) {
     case HINT_RECV_MSG: {
         const auto& received = *static_cast<const RECV_MSG_DATA*>(pointer);
+        // Named as FromReceived names it.
+        LOG_MSG_DATA heading = FromReceived(RECV_MSG_DATA{received.stream, received.function});
+        if (!received.smlDisplay && received.smlDisplayLater)
+            return waiting(std::move(heading), received.smlDisplayLater);
         if (!received.smlDisplay)
             return Made(MessageEntry(timeText, FromReceived(received)));
-        // Named as FromReceived names it.
-        return later(FromReceived(RECV_MSG_DATA{received.stream, received.function}),
-                     received.smlDisplay);
+        return later(std::move(heading), received.smlDisplay);
     }
     case HINT_SEND_MSG: {
         const auto& sent = *static_cast<const LOG_MSG_DATA*>(pointer);
-        if (!sent.smlDisplay && sent.smlDisplayLater) {
-            return Later{0,
-                         [timeText, heading = LOG_MSG_DATA{sent.sxfy, sent.name, sent.isSend},
-                          display = sent.smlDisplayLater] {
-                             return Entry(timeText, heading, *display.Get());
-                         },
-                         true};
-        }
+        if (!sent.smlDisplay && sent.smlDisplayLater)
+            return waiting(LOG_MSG_DATA{sent.sxfy, sent.name, sent.isSend}, sent.smlDisplayLater);
         if (!sent.smlDisplay)
             return Made(MessageEntry(timeText, sent));
         return later(LOG_MSG_DATA{sent.sxfy, sent.name, sent.isSend}, sent.smlDisplay);

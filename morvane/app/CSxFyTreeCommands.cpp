@@ -9,6 +9,7 @@
 #include "common/wrapper/DecimalText.h"
 #include "morvane/app/CommState.h"
 #include "morvane/app/FileProblemText.h"
+#include "morvane/app/ItemText.h"
 #include "morvane/app/KestCallbacks.h"
 #include "morvane/app/LOG_MSG_DATA.h"
 #include "morvane/app/MorvaneIds.h"
@@ -56,9 +57,34 @@ std::function<void()> CSxFyTreeCommands::Prepare(int message, const void* param2
     RECV_MSG_DATA record;
     if (!ParseReceived(static_cast<const char*>(param2), &record))
         return [] {};
-    // Once for the log and the history; seconds for an item of megabytes.
-    record.smlDisplay = SmlDisplayText(record.smlText);
+    // Once for the log and the history. For an item of megabytes that takes
+    // seconds, and the automatic reply must not wait for it: a worker makes
+    // it while the window hands the message on and answers it.
+    MakeDisplay(std::move(record.smlText), &record.smlDisplay, &record.smlDisplayLater);
     return [this, record = std::move(record)]() mutable { OnMessageReceived(std::move(record)); };
+}
+
+void CSxFyTreeCommands::MakeDisplay(std::string itemText, SharedText* display,
+                                    SharedTextFuture* later)
+{
+    if (itemText.size() <= kLargeItemText) {
+        *display = SmlDisplayText(itemText);
+        return;
+    }
+    MakeDisplay(ItemText::Take(std::move(itemText)), display, later);
+}
+
+void CSxFyTreeCommands::MakeDisplay(std::shared_ptr<const ItemText> itemText, SharedText* display,
+                                    SharedTextFuture* later)
+{
+    if (itemText->size() <= kLargeItemText) {
+        *display = SmlDisplayText(itemText->c_str());
+        return;
+    }
+    // The item text goes to the worker, not a copy: a fresh copy of
+    // megabytes costs the window tens of milliseconds in page faults.
+    *later = SharedTextFuture::Start(
+        [item = std::move(itemText)] { return SmlDisplayText(item->c_str()); });
 }
 
 void CSxFyTreeCommands::OnCommand(int id)
@@ -136,17 +162,24 @@ std::list<SML_DATA> CSxFyTreeCommands::FindSmlList(const std::string& sxfy) cons
 bool CSxFyTreeCommands::FindSml(const std::string& sxfy, const std::string& name,
                                 SML_DATA* message) const
 {
-    // A look into the group, not a copy of it: its bodies may be megabytes.
+    const SML_DATA* stored = StoredSml(sxfy, name);
+    if (stored == nullptr)
+        return false;
+    *message = *stored;
+    return true;
+}
+
+const SML_DATA* CSxFyTreeCommands::StoredSml(const std::string& sxfy, const std::string& name) const
+{
+    // Looked into, not copied: a group may hold messages of megabytes.
     const SxFy_DATA* group = m_doc.FindGroup(sxfy);
     if (group == nullptr)
-        return false;
+        return nullptr;
     for (const SML_DATA& stored : group->smlList) {
-        if (stored.name == name) {
-            *message = stored;
-            return true;
-        }
+        if (stored.name == name)
+            return &stored;
     }
-    return false;
+    return nullptr;
 }
 
 // ---- library commands -------------------------------------------------------
@@ -308,7 +341,7 @@ void CSxFyTreeCommands::OnCommConfig()
 
 void CSxFyTreeCommands::OnCommEnable()
 {
-    m_doc.Comm().Enable([this] { EnableNow(); });
+    m_steps.Run([this] { m_doc.Comm().Enable([this] { EnableNow(); }); });
 }
 
 void CSxFyTreeCommands::EnableNow()
@@ -328,47 +361,102 @@ void CSxFyTreeCommands::EnableNow()
 
 void CSxFyTreeCommands::OnCommClose()
 {
-    m_doc.Comm().Close();
-    LogText(kCommClosedText);
+    m_steps.Run([this] {
+        m_doc.Comm().Close();
+        LogText(kCommClosedText);
+    });
 }
 
 void CSxFyTreeCommands::OnSend()
 {
-    SML_DATA message;
-    if (!FindSml(m_strSelSxFy, m_strSelName, &message))
+    if (StoredSml(m_strSelSxFy, m_strSelName) == nullptr)
+        return;
+    m_steps.Run([this, sxfy = m_strSelSxFy, name = m_strSelName] { Send(sxfy, name); });
+}
+
+void CSxFyTreeCommands::Send(const std::string& sxfy, const std::string& name)
+{
+    // The message as the library holds it when its turn comes.
+    const SML_DATA* stored = StoredSml(sxfy, name);
+    if (stored == nullptr)
         return;
     int stream = 0;
     int function = 0;
-    SxFyToNumbers(message.sxfy, &stream, &function);
+    SxFyToNumbers(stored->sxfy, &stream, &function);
     if (const std::string problem = HeaderProblem(stream, function); !problem.empty()) {
         LogText(std::string(kSendErrorText) + "：" + problem);
         return;
     }
-    const int result =
-        m_doc.GetHandle().SendAsync(stream, function, message.NeedsReply(), message.smlText.c_str());
-    if (result != 0) {
-        ReportCommError(result, kSendErrorText);
+    WithRoom(stored->smlText.size(), [this, sxfy, name, stream, function](
+                                         std::shared_ptr<ItemText> room) {
+        const SML_DATA* message = StoredSml(sxfy, name);
+        if (message == nullptr)
+            return;  // deleted while its room was made
+        const bool wbit = message->NeedsReply();
+        std::shared_ptr<const ItemText> text = ItemText::Fill(std::move(room), message->smlText);
+        SendStep(
+            [handle = m_doc.GetHandle(), stream, function, wbit, text]() mutable {
+                return handle.SendAsync(stream, function, wbit, text->c_str());
+            },
+            text->size(),
+            [this, sxfy = NumbersToSxFy(stream, function), name = message->name,
+             text](int result) {
+                if (result != 0) {
+                    ReportCommError(result, kSendErrorText);
+                    return;
+                }
+                const LOG_MSG_DATA record = SentRecord(sxfy, name, text);
+                m_doc.UpdateAllViews(this, HINT_SEND_MSG, &record);
+            });
+    });
+}
+
+void CSxFyTreeCommands::WithRoom(size_t bytes, std::function<void(std::shared_ptr<ItemText>)> fill)
+{
+    // A fresh copy of tens of megabytes takes the window a page fault every
+    // 4 KiB; a worker makes the room first, and the steps after this one
+    // wait for it.
+    if (bytes >= ItemText::kLargePagesFrom) {
+        auto room = std::make_shared<std::shared_ptr<ItemText>>();
+        if (m_doc.Comm().RunLater([room, bytes] { *room = ItemText::Reserve(bytes); },
+                                  [this, room, fill] {
+                                      m_steps.Resume([room, fill] { fill(std::move(*room)); });
+                                  })) {
+            m_steps.Hold();
+            return;
+        }
+    }
+    fill(nullptr);
+}
+
+void CSxFyTreeCommands::SendStep(std::function<int()> send, size_t textBytes,
+                                 std::function<void(int)> done)
+{
+    // Kest encodes the item text on the calling thread: for megabytes, half
+    // a second and more. The steps behind this one wait for its result.
+    auto result = std::make_shared<int>(0);
+    if (textBytes > kLargeItemText &&
+        m_doc.Comm().RunLater([send, result] { *result = send(); },
+                              [this, done, result] { m_steps.Resume([done, result] { done(*result); }); })) {
+        m_steps.Hold();
         return;
     }
-    const LOG_MSG_DATA record =
-        SentRecord(NumbersToSxFy(stream, function), message.name, std::move(message.smlText));
-    m_doc.UpdateAllViews(this, HINT_SEND_MSG, &record);
+    done(send());
 }
 
 LOG_MSG_DATA CSxFyTreeCommands::SentRecord(std::string sxfy, std::string name, std::string smlText)
 {
-    LOG_MSG_DATA record{std::move(sxfy), std::move(name), true, std::move(smlText), {}, {}};
-    if (record.smlText.size() <= kLargeItemText) {
-        record.smlDisplay = SmlDisplayText(record.smlText);  // once for the log and the history
-        return record;
-    }
-    // The item text goes to the worker, not a copy: a fresh copy of
-    // megabytes costs the window tens of milliseconds in page faults.
-    record.smlDisplayLater = SharedTextFuture::Start(
-        [item = std::make_shared<const std::string>(std::move(record.smlText))] {
-            return SmlDisplayText(*item);
-        });
-    record.smlText.clear();
+    return SentRecord(std::move(sxfy), std::move(name), ItemText::Take(std::move(smlText)));
+}
+
+LOG_MSG_DATA CSxFyTreeCommands::SentRecord(std::string sxfy, std::string name,
+                                           std::shared_ptr<const ItemText> smlText)
+{
+    LOG_MSG_DATA record{std::move(sxfy), std::move(name), true, {}, {}, {}};
+    // The worker of a large text holds it; the record keeps a small one.
+    if (smlText->size() <= kLargeItemText)
+        record.smlText = smlText->View();
+    MakeDisplay(std::move(smlText), &record.smlDisplay, &record.smlDisplayLater);
     return record;
 }
 
@@ -406,10 +494,12 @@ void CSxFyTreeCommands::OnReceiveMessage(const char* messageList)
 
 void CSxFyTreeCommands::OnMessageReceived(RECV_MSG_DATA record)
 {
-    if (!record.smlDisplay)
-        record.smlDisplay = SmlDisplayText(record.smlText);  // once for the log and the history
-    m_doc.UpdateAllViews(this, HINT_RECV_MSG, &record);
-    AutoReply(std::move(record));
+    if (!record.smlDisplay && !record.smlDisplayLater)
+        MakeDisplay(std::move(record.smlText), &record.smlDisplay, &record.smlDisplayLater);
+    m_steps.Run([this, record = std::move(record)]() mutable {
+        m_doc.UpdateAllViews(this, HINT_RECV_MSG, &record);
+        AutoReply(std::move(record));
+    });
 }
 
 void CSxFyTreeCommands::AutoReply(RECV_MSG_DATA record)
@@ -419,36 +509,56 @@ void CSxFyTreeCommands::AutoReply(RECV_MSG_DATA record)
         return;
     const int replyFunction = static_cast<int>(static_cast<int64_t>(record.function) + 1);
     const std::string sxfy = NumbersToSxFy(record.stream, replyFunction);
-    SML_DATA reply;
-    if (!FindAutoReply(sxfy, &reply))
+    const SML_DATA* reply = AutoReplyFor(sxfy);
+    if (reply == nullptr)
         return;
     // A received function of 255 would be answered with function 0.
     if (const std::string problem = HeaderProblem(record.stream, replyFunction); !problem.empty()) {
         LogText(std::string(kReplyErrorText) + "：" + problem);
         return;
     }
-    const int result = m_doc.GetHandle().SendReply(record.stream, replyFunction,
-                                                   record.systemBytes, reply.smlText.c_str());
-    if (result == 0) {
-        const LOG_MSG_DATA sent = SentRecord(sxfy, reply.name, std::move(reply.smlText));
-        m_doc.UpdateAllViews(this, HINT_SEND_MSG, &sent);
-    }
-    ReportCommError(result, kReplyErrorText);
+    WithRoom(reply->smlText.size(), [this, sxfy, stream = record.stream, replyFunction,
+                                      systemBytes = record.systemBytes](
+                                         std::shared_ptr<ItemText> room) {
+        const SML_DATA* message = AutoReplyFor(sxfy);
+        if (message == nullptr)
+            return;  // no longer the automatic reply once its room was made
+        std::shared_ptr<const ItemText> text = ItemText::Fill(std::move(room), message->smlText);
+        SendStep(
+            [handle = m_doc.GetHandle(), stream, replyFunction, systemBytes, text]() mutable {
+                return handle.SendReply(stream, replyFunction, systemBytes, text->c_str());
+            },
+            text->size(),
+            [this, sxfy, name = message->name, text](int result) {
+                if (result == 0) {
+                    const LOG_MSG_DATA sent = SentRecord(sxfy, name, text);
+                    m_doc.UpdateAllViews(this, HINT_SEND_MSG, &sent);
+                }
+                ReportCommError(result, kReplyErrorText);
+            });
+    });
 }
 
 bool CSxFyTreeCommands::FindAutoReply(const std::string& sxfy, SML_DATA* reply) const
 {
+    const SML_DATA* found = AutoReplyFor(sxfy);
+    if (found == nullptr)
+        return false;
+    *reply = *found;
+    return true;
+}
+
+const SML_DATA* CSxFyTreeCommands::AutoReplyFor(const std::string& sxfy) const
+{
     // Every received primary message asks: the group is looked into, not copied.
     const SxFy_DATA* group = m_doc.FindGroup(sxfy);
     if (group == nullptr)
-        return false;
+        return nullptr;
     for (const SML_DATA& message : group->smlList) {
-        if (message.IsAutoReply()) {
-            *reply = message;
-            return true;
-        }
+        if (message.IsAutoReply())
+            return &message;
     }
-    return false;
+    return nullptr;
 }
 
 int CSxFyTreeCommands::StateCode(const char* stateName)
@@ -470,14 +580,17 @@ int CSxFyTreeCommands::StateCode(const char* stateName)
 void CSxFyTreeCommands::OnCommState(const char* stateName)
 {
     const int code = StateCode(stateName);
-    if (code == COMM_STATE_DISCONNECT && !m_connected)
+    if (code == 0)
         return;
-    if (code == COMM_STATE_CONNECT || code == COMM_STATE_SELECT)
-        m_connected = true;
-    else if (code == COMM_STATE_DISCONNECT)
-        m_connected = false;
-    if (code != 0)
+    m_steps.Run([this, code] {
+        if (code == COMM_STATE_DISCONNECT && !m_connected)
+            return;
+        if (code == COMM_STATE_CONNECT || code == COMM_STATE_SELECT)
+            m_connected = true;
+        else if (code == COMM_STATE_DISCONNECT)
+            m_connected = false;
         m_doc.UpdateAllViews(this, HINT_COMM_STATE, reinterpret_cast<const void*>(intptr_t{code}));
+    });
 }
 
 void CSxFyTreeCommands::ReportCommError(int code, const std::string& text)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "morvane/app/CCommSteps.h"
 #include "morvane/app/CDocumentView.h"
 #include "morvane/app/CMessageTreeWindow.h"
 #include "morvane/app/CMorvaneDoc.h"
@@ -10,6 +13,7 @@
 #include "morvane/app/CSxFyMenu.h"
 #include "morvane/app/CSxFyTree.h"
 #include "morvane/app/CSxFyTreeUi.h"
+#include "morvane/app/ItemText.h"
 #include "morvane/app/LOG_MSG_DATA.h"
 #include "morvane/app/RECV_MSG_DATA.h"
 
@@ -34,11 +38,19 @@ inline constexpr const char* kSaveChangesText = "是否保存对消息库的更�
 // right-clicks and the menu's commands; dialogs and message boxes go through
 // the CSxFyTreeUi.
 //
+// The communication steps (enabling, closing, sending, each received message
+// with its automatic reply, each state) run in the order they come
+// (CCommSteps): a send of a large message runs on a send worker of the
+// document's CCommLifetime, and the steps after it wait for its result, the
+// window does not.
+//
 // Threads: everything runs on the window thread but Prepare, which Kest's
-// callbacks call on their own thread. They reach OnSecsMessage (or what
-// Prepare returned) through Window() and the document's bridge; when and whether
-// an enabling runs is the document's CCommLifetime's to say. No lock of its
-// own.
+// callbacks call on their own thread, and the Kest call of a large send,
+// which runs on a send worker with copies of what it needs. The callbacks
+// reach OnSecsMessage (or what Prepare returned) through Window() and the
+// document's bridge; when and whether an enabling runs is the document's
+// CCommLifetime's to say. A display text of megabytes is made on a worker of
+// its own (SharedTextFuture). No lock of its own.
 class CSxFyTreeCommands : public CDocumentView, public CSecsMessageSink
 {
 public:
@@ -58,9 +70,10 @@ public:
     void OnUpdate(CDocumentView* sender, long hint, const void* pointer) override;
     // WM_SECS_RECEIVE and WM_SECS_STATE.
     void OnSecsMessage(int message, const void* param1, const void* param2) override;
-    // A received message is read and its display text made on the engine
-    // thread that delivers it (any thread; touches no member); the window
-    // thread then only hands it on (OnMessageReceived).
+    // A received message is read on the engine thread that delivers it (any
+    // thread; touches no member), and its display text made there, or for a
+    // large one started on a worker; the window thread then only hands it on
+    // (OnMessageReceived) and answers it, without waiting for that text.
     std::function<void()> Prepare(int message, const void* param2) override;
 
     // A left click: on a message node, shows that message in the item editor.
@@ -119,6 +132,10 @@ public:
     // as it would hold the window for a good part of a second; that worker
     // then holds the item text, and the record's smlText is empty.
     static LOG_MSG_DATA SentRecord(std::string sxfy, std::string name, std::string smlText);
+    static LOG_MSG_DATA SentRecord(std::string sxfy, std::string name,
+                                   std::shared_ptr<const ItemText> smlText);
+    // An item text of more bytes than this has its display text made on a
+    // worker, and is sent from a send worker.
     static constexpr size_t kLargeItemText = 256 * 1024;
 
     // The six elements of Kest's message list text; false for any other text.
@@ -140,7 +157,32 @@ public:
     std::string m_strSelName;
     CTreeNodeRef m_hitNode;
 
+    // True while a large send's result is awaited and later steps wait.
+    bool StepsHeld() const { return m_steps.Held(); }
+
 private:
+    // The display text of an item text: made now when it is small, else
+    // started on a worker that holds the text.
+    static void MakeDisplay(std::string itemText, SharedText* display, SharedTextFuture* later);
+    static void MakeDisplay(std::shared_ptr<const ItemText> itemText, SharedText* display,
+                            SharedTextFuture* later);
+    // The stored message of that name in the group of that exact text, and
+    // the automatic reply of a group, looked into without a copy; null when
+    // there is none.
+    const SML_DATA* StoredSml(const std::string& sxfy, const std::string& name) const;
+    const SML_DATA* AutoReplyFor(const std::string& sxfy) const;
+    // The menu's send of that message, in its turn.
+    void Send(const std::string& sxfy, const std::string& name);
+    // Hands `fill` room for a copy of an item text of `bytes` bytes: none
+    // (ItemText::Fill copies) for a text of less than
+    // ItemText::kLargePagesFrom bytes; for a larger one, room made on a
+    // worker, the steps after this one waiting for it. `fill` looks the
+    // message up again: the library may change meanwhile.
+    void WithRoom(size_t bytes, std::function<void(std::shared_ptr<ItemText>)> fill);
+    // Runs `send` (a call into Kest) and hands its result to `done`: at once
+    // for a small item text; on a send worker for one of more than
+    // kLargeItemText bytes, the steps after this one waiting for `done`.
+    void SendStep(std::function<int()> send, size_t textBytes, std::function<void(int)> done);
     void RebuildTree();
     void SetNeedsReply(bool needsReply);
     void RebuildHitGroup();
@@ -153,5 +195,6 @@ private:
     CSxFyTreeUi& m_ui;
     CSxFyTree m_tree;
     CMessageTreeWindow m_window;
+    CCommSteps m_steps;
     bool m_connected = false;  // a connection state since the last drop
 };

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "morvane/app/SharedText.h"
+#include "morvane/app/SharedTextFuture.h"
 
 // One received message, read from the six elements of Kest's message list
 // text.
@@ -20,6 +21,10 @@ struct RECV_MSG_DATA
     // that the log and the history, which both show it, convert it only once
     // (and share it).
     SharedText smlDisplay;
+    // Or that text still being made on a worker (a large message): the views
+    // take it once it is ready. That worker holds the item text; smlText is
+    // then empty.
+    SharedTextFuture smlDisplayLater;
 
     bool operator==(const RECV_MSG_DATA&) const = default;
 };

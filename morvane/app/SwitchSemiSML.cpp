@@ -2,10 +2,12 @@
 
 #include "common/CommonExports.h"
 
-int SwitchSemiSML(const std::string& itemText, std::string* out)
+namespace {
+
+int Switch(const char* itemText, std::string* out)
 {
     char* display = nullptr;
-    const int64_t result = common_switchSemiSML(itemText.c_str(), &display);
+    const int64_t result = common_switchSemiSML(itemText, &display);
     if (display != nullptr) {
         if (out != nullptr)
             *out = display;
@@ -14,9 +16,21 @@ int SwitchSemiSML(const std::string& itemText, std::string* out)
     return static_cast<int>(result);
 }
 
+}  // namespace
+
+int SwitchSemiSML(const std::string& itemText, std::string* out)
+{
+    return Switch(itemText.c_str(), out);
+}
+
 std::string SmlDisplayText(const std::string& itemText)
 {
+    return SmlDisplayText(itemText.c_str());
+}
+
+std::string SmlDisplayText(const char* itemText)
+{
     std::string display;
-    SwitchSemiSML(itemText, &display);
+    Switch(itemText, &display);
     return display;
 }

@@ -10,3 +10,5 @@ int SwitchSemiSML(const std::string& itemText, std::string* out);
 
 // The display text as a value.
 std::string SmlDisplayText(const std::string& itemText);
+// The same of a zero-terminated item text.
+std::string SmlDisplayText(const char* itemText);

@@ -5,15 +5,16 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QScreen>
-#include <QToolTip>
-#include <algorithm>
 #include <QHeaderView>
 #include <QSignalBlocker>
+#include <QToolTip>
+#include <algorithm>
+#include <chrono>
 
 #include "morvane/app/CHistoryRow.h"
 #include "morvane/app/LocalTimeText.h"
 #include "morvane/ui/DisplayText.h"
-#include "morvane/ui/LongLineText.h"
+#include "morvane/ui/HistoryCellText.h"
 #include "morvane/ui/ToolTipText.h"
 
 CRecvSendHistoryView::CRecvSendHistoryView(QWidget* parent)
@@ -110,39 +111,39 @@ void CRecvSendHistoryView::OnInitialUpdate()
 
 void CRecvSendHistoryView::OnUpdate(CDocumentView*, long hint, const void* pointer)
 {
-    const std::optional<CHistoryRow> row = CHistoryRow::ForHint(hint, pointer, LocalTimeText());
+    std::optional<CHistoryRow> row = CHistoryRow::ForHint(hint, pointer, LocalTimeText());
     if (!row)
         return;
-    HistoryTableModel::Row texts;
-    const std::array<std::string, 5> columns = row->Columns();
-    for (size_t i = 0; i + 1 < columns.size(); ++i)
-        texts[i] = DisplayLines(columns[i]);
     constexpr int kSml = HistoryTableModel::kColumns - 1;
-    texts[kSml] = SmlCellText(row->sml);
+    HistoryTableModel::Row texts;
+    const std::array<const std::string*, kSml> columns = {&row->time, &row->sxfy, &row->name,
+                                                          &row->direction};
+    for (size_t i = 0; i < columns.size(); ++i)
+        texts[i] = DisplayLines(*columns[i]);
+    const bool later = row->smlLater || row->sml->size() > kCellOnWorker;
+    if (!later)
+        texts[kSml] = HistoryCellText(*row->sml);
     m_painting->Changed();
     m_model->AppendRow(std::move(texts));
-    if (row->smlLater) {
-        m_unfilled.push_back({m_model->rowCount() - 1, row->smlLater});
-        if (!m_fillTimer.isActive())
-            m_fillTimer.start(kWorkerPollMs);
-    }
-}
-
-QString CRecvSendHistoryView::SmlCellText(const std::string& cell)
-{
-    // A cell lays out and draws its text whole, at every paint: an item of
-    // megabytes, one line of the SML text, would hold the window for
-    // seconds. The cell shows the start of such a line, as it could anyway.
-    return CutLongLines(DisplayLines(cell));
+    if (!later)
+        return;
+    // The worker shares the display text, or waits for the worker making it.
+    m_unfilled.push_back(
+        {m_model->rowCount() - 1,
+         std::async(std::launch::async, [display = row->sml, making = row->smlLater] {
+             return HistoryCellText(display ? *display : *making.Get());
+         })});
+    if (!m_fillTimer.isActive())
+        m_fillTimer.start(kWorkerPollMs);
 }
 
 void CRecvSendHistoryView::FillReadyCells()
 {
     constexpr int kSml = HistoryTableModel::kColumns - 1;
-    std::erase_if(m_unfilled, [this](const UnfilledCell& cell) {
-        if (!cell.display.IsReady())
+    std::erase_if(m_unfilled, [this](UnfilledCell& cell) {
+        if (cell.text.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             return false;
-        m_model->SetText(cell.row, kSml, SmlCellText(CHistoryRow::SmlCell(cell.display.Get())));
+        m_model->SetText(cell.row, kSml, cell.text.get());
         resizeRowToContents(cell.row);
         m_painting->Changed();
         return true;

@@ -2,21 +2,26 @@
 
 #include <QTableView>
 #include <QTimer>
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "morvane/app/CDocumentView.h"
-#include "morvane/app/SharedTextFuture.h"
 #include "morvane/ui/HistoryTableModel.h"
 #include "morvane/ui/PaintThrottle.h"
 
 // The history list: one row per message sent or received, in the order they
 // happen, on a table model so that it grows without limit. Rows are added at
-// the end and neither selected nor scrolled to. A large message sent comes
-// with its display text still being made on a worker: its row is added at
-// once, in its place, and its SML cell filled when the text is ready.
-// Window thread only (it only looks whether the workers are done).
+// the end and neither selected nor scrolled to. The SML cell shows the start
+// of the message's display text (HistoryCellText), so that no cell costs
+// more to lay out, measure and paint than a screenful. A large message comes
+// with its display text still being made on a worker, or with one of
+// megabytes: its row is added at once, in its place, and its SML cell is
+// made on a worker of its own and filled in when ready.
+// Window thread only, but for the cell workers (std::async, one per large
+// message), which share the display text and touch nothing of the view;
+// their futures are read on the window thread.
 class CRecvSendHistoryView : public QTableView, public CDocumentView
 {
     Q_OBJECT
@@ -46,14 +51,15 @@ private:
     // How often the view looks whether a worker has made its text.
     static constexpr int kWorkerPollMs = 5;
 
+    // A display text of more bytes than this has its cell made on a worker.
+    static constexpr size_t kCellOnWorker = 256 * 1024;
+
     struct UnfilledCell
     {
         int row;
-        SharedTextFuture display;
+        std::future<QString> text;
     };
 
-    // The SML cell's shown text.
-    static QString SmlCellText(const std::string& cell);
     // Fills the SML cells whose text is ready.
     void FillReadyCells();
 

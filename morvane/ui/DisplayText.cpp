@@ -10,40 +10,43 @@ namespace {
 
 constexpr const char* kGbk = "GBK";
 
-// The text shown for bytes that are not UTF-8, and whether it was read as
-// GBK.
-QString DecodeNotUtf8(std::string_view bytes, bool* readAsGbk)
-{
-    const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    // Qt's GBK codec comes from ICU; without it the UTF-8 reading with its
-    // replacement characters is the best there is.
-    QStringDecoder gbk(kGbk, QStringDecoder::Flag::Stateless);
-    if (gbk.isValid()) {
-        QString gbkText = gbk.decode(view);
-        if (!gbk.hasError()) {
-            *readAsGbk = true;
-            return gbkText;
-        }
-    }
-    return QString::fromUtf8(view);
-}
-
 // The text shown for the bytes, each line in its own encoding
 // (EncodingRuns), and whether a line was read as GBK.
 QString Decode(std::string_view bytes, bool* readAsGbk)
 {
     *readAsGbk = false;
     QString text;
+    NotUtf8Reader notUtf8;
     for (const EncodingRun& run : EncodingRuns(bytes)) {
         if (run.utf8)
             text += QString::fromUtf8(run.bytes.data(), static_cast<qsizetype>(run.bytes.size()));
         else
-            text += DecodeNotUtf8(run.bytes, readAsGbk);
+            text += notUtf8.Read(run.bytes, readAsGbk);
     }
     return text;
 }
 
 }  // namespace
+
+QString NotUtf8Reader::Read(std::string_view bytes, bool* readAsGbk)
+{
+    const QByteArrayView view(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (!m_gbk)
+        m_gbk.emplace(kGbk, QStringDecoder::Flag::Stateless);
+    // Qt's GBK codec comes from ICU; without it the UTF-8 reading with its
+    // replacement characters is the best there is.
+    if (m_gbk->isValid()) {
+        m_gbk->resetState();  // each line on its own
+        const qsizetype invalidBefore = m_gbk->InvalidChars();
+        QString gbkText = m_gbk->decode(view);
+        if (m_gbk->InvalidChars() == invalidBefore) {
+            if (readAsGbk != nullptr)
+                *readAsGbk = true;
+            return gbkText;
+        }
+    }
+    return QString::fromUtf8(view);
+}
 
 QString DisplayText(std::string_view bytes)
 {

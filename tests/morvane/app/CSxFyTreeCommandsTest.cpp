@@ -5,9 +5,11 @@
 #include <condition_variable>
 #include <mutex>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "morvane/app/LongLines.h"
 #include "morvane/app/CSxFyTreeCommands.h"
 #include "morvane/app/FileProblemText.h"
+#include "morvane/app/ItemText.h"
 #include "morvane/app/KestBinding.h"
 #include "morvane/app/MorvaneIds.h"
 #include "morvane/app/SwitchSemiSML.h"
@@ -132,7 +135,8 @@ protected:
 
     ScopedMissingKestLibrary missing;  // once the fake is released
     ScopedFakeKest fake;
-    CMorvaneDoc doc{DropWindowTask, missing.Handle()};
+    QueuedWindowTasks windowTasks;  // a large send's result, say
+    CMorvaneDoc doc{windowTasks.Post(), missing.Handle()};
     ScriptedUi ui;
     CSxFyTreeCommands commands{doc, ui};
     RecordingView others;
@@ -475,6 +479,8 @@ TEST_F(Commands, ALargeMessageSentHasItsDisplayTextMadeOnAWorker)
     OnMessage("small", ID_MSG_SEND);
     OnMessage("large", ID_MSG_SEND);
     commands.OnReceiveMessage("6 11 1 9 h {}");
+    // The large ones are sent from send workers.
+    ASSERT_TRUE(windowTasks.RunUntil([&] { return sent.records.size() == 3; }));
     doc.RemoveView(&sent);
     ASSERT_EQ(sent.records.size(), 3u);
     EXPECT_EQ(fake.kest.Count("SendAsync"), 2);
@@ -500,9 +506,9 @@ TEST_F(Commands, ALargeMessageSentHasItsDisplayTextMadeOnAWorker)
         EXPECT_EQ(entry->make(), "T  " + record.sxfy + "  S\r\n" + expected + "\r\n.");
         const std::optional<CHistoryRow> row = CHistoryRow::ForHint(HINT_SEND_MSG, &record, "T");
         ASSERT_TRUE(row.has_value());
-        EXPECT_EQ(row->sml, "") << "filled once the text is ready";
+        EXPECT_FALSE(row->sml) << "filled once the text is ready";
         EXPECT_EQ(row->smlLater, record.smlDisplayLater);
-        EXPECT_EQ(CHistoryRow::SmlCell(row->smlLater.Get()), LongLines::CutBytes(expected));
+        EXPECT_EQ(*row->smlLater.Get(), expected);
     }
 }
 
@@ -1103,6 +1109,263 @@ TEST_F(CommandsClose, TheWindowGoingAwayDropsAWaitingEnabling)
     letGo.join();
     EXPECT_EQ(old.Count("Release"), 1);
     EXPECT_EQ(next.Count("Start"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A Kest object whose sends of a large item text hold on until the test
+// lets them go, standing for Kest encoding megabytes.
+class HeldSendKest : public FakeKest
+{
+public:
+    int SendAsync(int stream, int function, bool wbit, const char* itemText) override
+    {
+        const int result = FakeKest::SendAsync(stream, function, wbit, itemText);
+        HoldLarge(itemText);
+        return result;
+    }
+    int SendReply(int stream, int function, int systemBytes, const char* itemText) override
+    {
+        const int result = FakeKest::SendReply(stream, function, systemBytes, itemText);
+        HoldLarge(itemText);
+        return result;
+    }
+    void LetGo()
+    {
+        std::lock_guard guard(m_mutex);
+        m_letGo = true;
+        m_changed.notify_all();
+    }
+
+private:
+    void HoldLarge(const char* itemText)
+    {
+        if (std::string_view(itemText).size() <= CSxFyTreeCommands::kLargeItemText)
+            return;
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_letGo; });
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_letGo = false;
+};
+
+// Whether the window thread runs a task within a generous time: false while
+// it is held (by a send on it, say).
+bool WindowAnswers(WindowThread& window)
+{
+    auto answered = std::make_shared<std::promise<void>>();
+    window.Post([answered] { answered->set_value(); });
+    return answered->get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+}
+
+// Waits until the window thread finds `done` true; false when that takes
+// longer than any slow machine needs.
+bool WaitOnWindow(WindowThread& window, const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        bool now = false;
+        window.Run([&] { now = done(); });
+        if (now)
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// A large message sent by hand, and a large automatic reply, are encoded and
+// sent from a send worker while the window answers; whatever comes meanwhile
+// (a received message with its automatic reply, a state) waits its turn, so
+// that the peer gets the sends, and the log and the history show every step,
+// in the order they came. A failed large send writes its code, and what
+// waited behind it runs all the same.
+TEST(CommandsLargeSend, ALargeSendRunsOffTheWindowAndWhatComesAfterItWaitsItsTurn)
+{
+    const std::string large = U4Array(40000);
+    ASSERT_GT(large.size(), CSxFyTreeCommands::kLargeItemText);
+    struct Case
+    {
+        int result;
+        std::vector<std::string> shown;  // hint numbers and texts, in order
+    };
+    const std::vector<Case> cases = {
+        {0,
+         {"send S6F1 large", "recv S1F13", "send S1F14 Ack", "state 4", "recv S6F11",
+          "send S6F12 large ack"}},
+        {39016,
+         {"log 发送错误：39016", "recv S1F13", "log 答复错误：39016", "state 4", "recv S6F11",
+          "log 答复错误：39016"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        ScopedMissingKestLibrary missing;
+        HeldSendKest kest;
+        kest.sendResult = c.result;
+        CommandsOnAWindowThread simulator(&kest, missing.Handle());
+        const std::thread::id windowThread = simulator.window.Id();
+        simulator.window.Run([&] {
+            simulator.doc->SetSxFyList({{"S1F14", {Message("S1F14", "Ack", "auto", "no", "B 0")}},
+                                        {"S6F1", {Message("S6F1", "large", "no", "no", large)}},
+                                        {"S6F12", {Message("S6F12", "large ack", "auto", "no", large)}}});
+            simulator.doc->UpdateAllViews(nullptr, HINT_RELOAD_SXFY);
+            simulator.others.hints.clear();
+        });
+        simulator.window.Post([&] {
+            ASSERT_TRUE(simulator.commands->OnRClick({1, 0}).has_value());
+            EXPECT_EQ(simulator.commands->m_strSelName, "large");
+            simulator.commands->OnCommand(ID_MSG_SEND);
+        });
+        ASSERT_TRUE(kest.WaitForCount("SendAsync", 1));
+        const bool answered = WindowAnswers(simulator.window);
+        EXPECT_TRUE(answered) << "the window waits for Kest's encoding";
+        if (!answered) {
+            kest.LetGo();
+            continue;
+        }
+        char received[] = "1 13 1 77 h {}";
+        char state[] = "state_Select";
+        char largeReceived[] = "6 11 1 78 h {}";
+        simulator.window.Run([&] {
+            simulator.commands->OnSecsMessage(WM_SECS_RECEIVE, nullptr, received);
+            simulator.commands->OnSecsMessage(WM_SECS_STATE, nullptr, state);
+            simulator.commands->OnSecsMessage(WM_SECS_RECEIVE, nullptr, largeReceived);
+            EXPECT_TRUE(simulator.others.hints.empty()) << "each waits its turn";
+            EXPECT_TRUE(simulator.commands->StepsHeld());
+        });
+        EXPECT_EQ(kest.Count("SendReply"), 0);
+
+        kest.LetGo();
+        std::vector<std::string> shown;
+        ASSERT_TRUE(WaitOnWindow(simulator.window, [&] {
+            shown.clear();
+            for (const RecordingView::Hint& hint : simulator.others.hints) {
+                const char* kind = hint.hint == HINT_SEND_MSG   ? "send "
+                                   : hint.hint == HINT_RECV_MSG ? "recv "
+                                   : hint.hint == HINT_LOG_TEXT ? "log "
+                                                                : "state ";
+                shown.push_back(kind + hint.text);
+            }
+            return shown.size() >= c.shown.size() && !simulator.commands->StepsHeld();
+        }));
+        EXPECT_EQ(shown, c.shown);
+
+        std::vector<std::string> sends;
+        for (const FakeKest::Call& call : kest.Calls()) {
+            if (call.operation != "SendAsync" && call.operation != "SendReply")
+                continue;
+            sends.push_back(call.operation + " S" + std::to_string(call.stream) + "F" +
+                            std::to_string(call.function) +
+                            (call.thread == windowThread ? " on the window" : " on a worker"));
+        }
+        EXPECT_EQ(sends, (std::vector<std::string>{"SendAsync S6F1 on a worker",
+                                                   "SendReply S1F14 on the window",
+                                                   "SendReply S6F12 on a worker"}));
+    }
+}
+
+// A received message of megabytes is handed to the window with its display
+// text still being made on a worker: the window shows it and sends the
+// automatic reply without waiting for that text, which the log and the
+// history take once it is ready.
+TEST_F(Commands, ALargeReceivedMessageIsAnsweredWithoutWaitingForItsDisplayText)
+{
+    Load({{"S6F12", {Message("S6F12", "Ack", "auto", "no", "B 0")}}});
+    struct Received : CDocumentView
+    {
+        void OnUpdate(CDocumentView*, long hint, const void* pointer) override
+        {
+            if (hint == HINT_RECV_MSG)
+                records.push_back(*static_cast<const RECV_MSG_DATA*>(pointer));
+        }
+        std::vector<RECV_MSG_DATA> records;
+    } received;
+    doc.AddView(&received);
+    std::string item = "L:30000";
+    for (int i = 0; i < 30000; ++i)
+        item += " {L:3 {U4:1 " + std::to_string(i) + "} {A:12 abcdefghijkl} {L:2 {B:1 0x02} {F8:1 1.5}}}";
+    ASSERT_GT(item.size(), CSxFyTreeCommands::kLargeItemText);
+    const std::string list = "6 11 1 9 h {" + item + "}";
+    std::function<void()> prepared;
+    std::thread([&] { prepared = commands.Prepare(WM_SECS_RECEIVE, list.c_str()); }).join();
+    ASSERT_TRUE(prepared);
+    prepared();
+    doc.RemoveView(&received);
+
+    EXPECT_EQ(others.HintNumbers(), (std::vector<long>{HINT_RECV_MSG, HINT_SEND_MSG}));
+    EXPECT_EQ(fake.kest.Count("SendReply"), 1);
+    ASSERT_EQ(received.records.size(), 1u);
+    const RECV_MSG_DATA& record = received.records[0];
+    EXPECT_FALSE(record.smlDisplay) << "made before the hand-over";
+    ASSERT_TRUE(record.smlDisplayLater);
+    EXPECT_EQ(record.smlText, "") << "the worker holds it";
+    const std::string expected = SmlDisplayText(item);
+    EXPECT_EQ(*record.smlDisplayLater.Get(), expected);
+
+    const std::optional<CLogEntries::Later> entry =
+        CLogEntries::EntryForHintLater(HINT_RECV_MSG, &record, "T");
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_TRUE(entry->waits);
+    EXPECT_EQ(entry->make(), "T  S6F11  R\r\n" + expected + "\r\n.");
+    const std::optional<CHistoryRow> row = CHistoryRow::ForHint(HINT_RECV_MSG, &record, "T");
+    ASSERT_TRUE(row.has_value());
+    EXPECT_FALSE(row->sml);
+    EXPECT_EQ(row->smlLater, record.smlDisplayLater);
+    EXPECT_EQ(row->name, "recv:S6F11");
+}
+
+}  // namespace
+
+namespace {
+
+// An item text of megabytes is copied into room a worker makes first, and
+// only then sent: what goes out, and what the log shows, is the message as
+// the library holds it once its room is ready, and a message deleted
+// meanwhile is not sent at all. The window thread copies, Kest's call runs
+// on a send worker.
+TEST_F(Commands, AnItemTextOfMegabytesIsCopiedIntoRoomMadeOnAWorker)
+{
+    const std::string large = U4Array(300000);
+    ASSERT_GE(large.size(), ItemText::kLargePagesFrom);
+    const std::string edited = large + " 7";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> meanwhile;  // while the room is made
+        std::vector<std::string> sent;    // the item texts Kest got
+        std::vector<std::string> shown;   // the views' send hints
+    };
+    const std::vector<Case> cases = {
+        {"unchanged", [] {}, {large}, {"S6F1 large"}},
+        {"edited", [&] { doc.UpdateMessage(Message("S6F1", "large", "no", "no", edited)); },
+         {edited}, {"S6F1 large"}},
+        {"deleted", [&] { doc.DeleteMessage(Message("S6F1", "large")); }, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Load({{"S6F1", {Message("S6F1", "large", "no", "no", large)}}});
+        const int before = fake.kest.Count("SendAsync");
+        OnMessage("large", ID_MSG_SEND);
+        EXPECT_EQ(fake.kest.Count("SendAsync"), before) << "nothing is sent before the room is made";
+        EXPECT_TRUE(commands.StepsHeld());
+        c.meanwhile();
+        ASSERT_TRUE(windowTasks.RunUntil([&] {
+            return !commands.StepsHeld() &&
+                   fake.kest.Count("SendAsync") == before + static_cast<int>(c.sent.size());
+        }));
+        std::vector<std::string> sent;
+        for (const FakeKest::Call& call : fake.kest.Calls()) {
+            if (call.operation == "SendAsync")
+                sent.push_back(call.text);
+        }
+        sent.erase(sent.begin(), sent.begin() + before);
+        EXPECT_TRUE(sent == c.sent) << sent.size() << " texts sent";  // megabytes: not printed
+        EXPECT_EQ(others.TextsOf(HINT_SEND_MSG), c.shown);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kest/CKestExport.h"
@@ -23,6 +24,7 @@ public:
         int stream = 0;
         int function = 0;
         int wbitOrSystemBytes = 0;
+        std::thread::id thread;  // the thread that called
     };
 
     FakeKest() = default;
@@ -105,6 +107,7 @@ private:
         call.stream = stream;
         call.function = function;
         call.wbitOrSystemBytes = third;
+        call.thread = std::this_thread::get_id();
         return call;
     }
 

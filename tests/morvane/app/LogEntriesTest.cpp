@@ -135,15 +135,18 @@ TEST(HistoryRows, ReceivedAndSentRows)
     const RECV_MSG_DATA received{6, 11, false, 5, "00", "L {U4 1} {A ab}", std::nullopt};
     const auto row = CHistoryRow::ForHint(HINT_RECV_MSG, &received, kTime);
     ASSERT_TRUE(row.has_value());
-    EXPECT_EQ(row->Columns(), (std::array<std::string, 5>{kTime, "S6F11", "recv:S6F11", "R",
-                                                          "<L[2] \r\n\t<U4[1] 1 >\r\n\t<A[2] ab >\r\n>"}));
+    EXPECT_EQ((std::array<std::string, 4>{row->time, row->sxfy, row->name, row->direction}),
+              (std::array<std::string, 4>{kTime, "S6F11", "recv:S6F11", "R"}));
+    ASSERT_TRUE(row->sml);
+    EXPECT_EQ(*row->sml, "<L[2] \r\n\t<U4[1] 1 >\r\n\t<A[2] ab >\r\n>");
 
     LOG_MSG_DATA sent{"S1F14", "Online Ack", false, "B 0", std::nullopt};
     const auto sentRow = CHistoryRow::ForHint(HINT_SEND_MSG, &sent, kTime);
     ASSERT_TRUE(sentRow.has_value());
     EXPECT_EQ(sentRow->name, "Online Ack");
     EXPECT_EQ(sentRow->direction, "S") << "a send hint is always shown as sent";
-    EXPECT_EQ(sentRow->sml, "<B[1] 0 >");
+    ASSERT_TRUE(sentRow->sml);
+    EXPECT_EQ(*sentRow->sml, "<B[1] 0 >");
 
     for (long hint : {0L, HINT_LOG_TEXT, HINT_SHOW_SML, HINT_RELOAD_SXFY})
         EXPECT_EQ(CHistoryRow::ForHint(hint, "x", kTime), std::nullopt) << hint;

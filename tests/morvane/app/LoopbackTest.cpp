@@ -61,7 +61,7 @@ public:
             line = "R " + NumbersToSxFy(record->stream, record->function);
             // As the log and the history make their texts of it.
             shown = Shown{*CLogEntries::EntryForHint(hint, pointer, "T"),
-                          CHistoryRow::ForHint(hint, pointer, "T")->sml};
+                          *CHistoryRow::ForHint(hint, pointer, "T")->sml};
         } else if (hint == HINT_SEND_MSG) {
             const auto* record = static_cast<const LOG_MSG_DATA*>(pointer);
             line = "S " + record->sxfy + " " + record->name;

@@ -1,5 +1,6 @@
 #include "WindowThread.h"
 
+#include <chrono>
 #include <future>
 
 WindowThread::WindowThread() : m_thread([this] { Loop(); }) {}
@@ -45,4 +46,21 @@ void WindowThread::Loop()
         }
         task();
     }
+}
+
+bool QueuedWindowTasks::RunUntil(const std::function<bool()>& done)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done()) {
+        std::function<void()> task;
+        {
+            std::unique_lock lock(m_mutex);
+            if (!m_changed.wait_until(lock, deadline, [&] { return !m_tasks.empty(); }))
+                return false;
+            task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+        }
+        task();
+    }
+    return true;
 }

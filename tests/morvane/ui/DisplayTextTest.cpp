@@ -40,4 +40,27 @@ TEST(DisplayText, AMessageBoxReadsEachLineOnItsOwn)
     EXPECT_EQ(texts[0], QString::fromUtf8("无法保存\nS1F1 \"你好\"\nS2F1 \"你\""));
 }
 
+// A text of many lines, GBK, UTF-8 and lines neither reads, is read with one
+// GBK decoder, line by line: a line GBK cannot read (a lead byte before a
+// blank) shows as UTF-8 with replacement characters, and the GBK lines after
+// it read as GBK again.
+TEST(DisplayText, ManyLinesEachReadOnItsOwn)
+{
+    const std::string gbk = "\t<A[4] \xC4\xE3\xBA\xC3 >";
+    const std::string utf8 = "\t<A[6] \xE4\xBD\xA0\xE5\xA5\xBD >";
+    const std::string neither = "\t<A[2] \x81 >";
+    const QString hello = QString::fromUtf8("\t<A[%1] 你好 >");
+    const QString unreadable = QString::fromUtf8("\t<A[2] \xEF\xBF\xBD >");
+    std::string bytes = "<L[60000] ";
+    QString shown = QStringLiteral("<L[60000] ");
+    for (int i = 0; i < 20000; ++i) {
+        bytes += "\r\n" + gbk + "\r\n" + neither + "\r\n" + utf8;
+        shown += QLatin1Char('\n') + hello.arg(4) + QLatin1Char('\n') + unreadable +
+                 QLatin1Char('\n') + hello.arg(6);
+    }
+    bytes += "\r\n>";
+    shown += QStringLiteral("\n>");
+    EXPECT_TRUE(DisplayLines(bytes) == shown);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QToolTip>
 #include <algorithm>
+#include <functional>
 #include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -171,6 +172,8 @@ TEST_F(TrafficViewsTest, ALargeSentMessageKeepsItsPlaceUntilItsTextIsMade)
     const LOG_MSG_DATA atOnce{"S6F1", "Trace", true, array, SmlDisplayText(array)};
     Raise(HINT_SEND_MSG, &atOnce);
     ASSERT_EQ(history->model()->rowCount(), 3);
+    // A cell of a display text this large is made on a worker too.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !history->IsFilling(); }, 30000));
     EXPECT_FALSE(Cell(2, 4).isEmpty());
     EXPECT_EQ(Cell(0, 4), Cell(2, 4));
     EXPECT_EQ(history->rowHeight(0), history->rowHeight(2));
@@ -217,6 +220,7 @@ TEST_F(TrafficViewsTest, ALongCellsTooltipStaysOnTheScreen)
     Raise(HINT_SEND_MSG, &sent);
 
     CRecvSendHistoryView* history = m_frame->HistoryView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !history->IsFilling(); }, 30000));
     history->horizontalScrollBar()->setValue(history->horizontalScrollBar()->maximum());
     const QRect cell = history->visualRect(history->model()->index(0, 4));
     const QPoint point(std::max(cell.left(), 0) + 10, 10);
@@ -256,12 +260,94 @@ TEST_F(TrafficViewsTest, AHugeItemsCellShowsItsStart)
         received.smlText += " 0x1F";
     Raise(HINT_RECV_MSG, &received);
 
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_frame->HistoryView()->IsFilling(); }, 30000));
     const QString cell = Cell(0, 4);
     EXPECT_EQ(cell.size(), static_cast<qsizetype>(LongLines::kLongLine) + 1);
     EXPECT_TRUE(cell.startsWith(QStringLiteral("<B[250000] 0x1F 0x1F"))) << cell.left(40).toStdString();
     EXPECT_TRUE(cell.endsWith(QStringLiteral("…")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !m_frame->LogView()->IsAppending(); }, 30000));
     EXPECT_EQ(m_frame->LogView()->toPlainText().count(QStringLiteral("0x1F")), kBytes);
+}
+
+// A cell is cut by lines as well as by characters, whatever the shape of the
+// message, so that laying it out, measuring its row and painting it never
+// grows with the message: many short lines, one long line with or without
+// blanks, GBK lines and characters outside the BMP, each line read in its
+// own encoding.
+TEST_F(TrafficViewsTest, ACellIsCutByLinesAndByCharacters)
+{
+    const std::string gbkHello = "\xC4\xE3\xBA\xC3";  // 你好 in GBK
+    const std::string emoji = "\xF0\x9F\x98\x80";     // U+1F600
+    const auto repeat = [](const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    const auto list = [](int count, const std::function<std::string(int)>& child) {
+        std::string text = "L:" + std::to_string(count);
+        for (int i = 0; i < count; ++i)
+            text += " {" + child(i) + "}";
+        return text;
+    };
+    struct Case
+    {
+        const char* what;
+        std::string item;       // received item text
+        QString firstLines;     // the cell's start
+        qsizetype lines;        // of the cell, "…" included
+        QString lastLine;
+    };
+    const QString hello = QString::fromUtf8("你好");
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const std::vector<Case> cases = {
+        {"many short lines (a nested list)",
+         list(20000, [](int i) {
+             return "L:3 {U4:1 " + std::to_string(i) +
+                    "} {A:12 abcdefghijkl} {L:2 {B:1 0x02} {F8:1 1.5}}";
+         }),
+         QStringLiteral("<L[20000] \n\t<L[3] \n\t\t<U4[1] 0 >\n\t\t<A[12] abcdefghijkl >"),
+         101, QStringLiteral("…")},
+        {"an L of U4 items",
+         list(100000, [](int i) { return "U4:1 " + std::to_string(4000000000u - i); }),
+         QStringLiteral("<L[100000] \n\t<U4[1] 4000000000 >\n\t<U4[1] 3999999999 >"), 101,
+         QStringLiteral("…")},
+        {"GBK lines", list(50000, [&](int) { return "A:4 " + gbkHello; }),
+         QStringLiteral("<L[50000] \n\t<A[4] %1 >\n\t<A[4] %1 >").arg(hello), 101,
+         QStringLiteral("…")},
+        {"one long line without blanks", "A:3000000 " + std::string(3000000, 'x'),
+         QStringLiteral("<A[3000000] xxxxxxxx"), 1, QString()},
+        {"one long line outside the BMP", "A:4000000 " + repeat(emoji, 1000000),
+         QStringLiteral("<A[4000000] ") + smile + smile, 1, QString()},
+        {"long GBK lines", list(30, [&](int) { return "A:400000 " + repeat(gbkHello, 100000); }),
+         QStringLiteral("<L[30] \n\t<A[400000] ") + hello + hello, 11, QStringLiteral("…")},
+    };
+    CRecvSendHistoryView* history = m_frame->HistoryView();
+    const int lineHeight = history->fontMetrics().lineSpacing();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        RECV_MSG_DATA received;
+        received.stream = 6;
+        received.function = 11;
+        received.smlDisplay = SmlDisplayText(c.item);
+        history->OnUpdate(nullptr, HINT_RECV_MSG, &received);  // the log is not looked at
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !history->IsFilling(); }, 60000));
+        const int row = static_cast<int>(i);
+        const QString cell = Cell(row, 4);
+        const QStringList lines = cell.split(QLatin1Char('\n'));
+        EXPECT_TRUE(cell.startsWith(c.firstLines)) << cell.left(80).toStdString();
+        EXPECT_EQ(lines.size(), c.lines) << cell.left(200).toStdString();
+        EXPECT_LE(cell.size(), 10000 + 2);
+        if (!c.lastLine.isEmpty())
+            EXPECT_EQ(lines.back(), c.lastLine);
+        for (const QString& line : lines) {
+            EXPECT_LE(line.size(), static_cast<qsizetype>(LongLines::kLongLine) + 1);
+            EXPECT_FALSE(line.contains(QChar::ReplacementCharacter)) << line.left(40).toStdString();
+            EXPECT_FALSE(!line.isEmpty() && line.back().isHighSurrogate());
+        }
+        EXPECT_LE(history->rowHeight(row), 2 * lines.size() * lineHeight);
+    }
 }
 
 }  // namespace
