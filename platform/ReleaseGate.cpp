@@ -1,6 +1,5 @@
 #include "platform/ReleaseGate.h"
 
-#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -31,7 +30,7 @@ bool ReleaseGate::Enter(Kind kind)
     }
     if (m_bClosedToCallbacks)
         return false;
-    m_callbackThreads.push_back(std::this_thread::get_id());
+    m_callbackThreads.MarkCallingThread();
     return true;
 }
 
@@ -41,10 +40,7 @@ void ReleaseGate::Leave(Kind kind)
     if (kind == Kind::Send) {
         --m_nSends;
     } else {
-        const auto at = std::find(m_callbackThreads.begin(), m_callbackThreads.end(),
-                                  std::this_thread::get_id());
-        if (at != m_callbackThreads.end())
-            m_callbackThreads.erase(at);
+        m_callbackThreads.UnmarkCallingThread();
     }
     m_left.notify_all();
 }
@@ -70,8 +66,7 @@ bool ReleaseGate::IsClosedToSends() const
 bool ReleaseGate::IsCallingThreadInCallback() const
 {
     std::lock_guard<std::mutex> guard(m_lock);
-    return std::find(m_callbackThreads.begin(), m_callbackThreads.end(),
-                     std::this_thread::get_id()) != m_callbackThreads.end();
+    return m_callbackThreads.IsCallingThreadMarked();
 }
 
 void ReleaseGate::WaitSends()
@@ -83,7 +78,7 @@ void ReleaseGate::WaitSends()
 void ReleaseGate::WaitCallbacks()
 {
     std::unique_lock<std::mutex> lock(m_lock);
-    m_left.wait(lock, [this] { return m_callbackThreads.empty(); });
+    m_left.wait(lock, [this] { return m_callbackThreads.IsEmpty(); });
 }
 
 void ReleaseGate::Release(std::function<void()> releaseNow, std::string_view library)
@@ -95,8 +90,7 @@ void ReleaseGate::Release(std::function<void()> releaseNow, std::string_view lib
             return;
         m_bReleaseBegun = true;
         m_bClosedToSends = true;
-        inside = std::find(m_callbackThreads.begin(), m_callbackThreads.end(),
-                           std::this_thread::get_id()) != m_callbackThreads.end();
+        inside = m_callbackThreads.IsCallingThreadMarked();
         // In the same step as the check: a callback on another thread either
         // passed before and is waited for, or never begins.
         if (inside)

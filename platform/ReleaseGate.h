@@ -4,8 +4,8 @@
 #include <functional>
 #include <mutex>
 #include <string_view>
-#include <thread>
-#include <vector>
+
+#include "platform/ThreadMarks.h"
 
 namespace platform {
 
@@ -73,11 +73,9 @@ private:
     bool m_bClosedToSends = false;
     bool m_bClosedToCallbacks = false;
     int m_nSends = 0;
-    // One entry per callback running (nested ones on a thread count each).
-    // Kept here, not in thread-local storage: a library with thread-local
-    // storage of its own (the simulator unloads Kest) leaves a stale entry
-    // in every thread that touched it, which the leak checker then reads.
-    std::vector<std::thread::id> m_callbackThreads;
+    // The threads of the callbacks running, marked and unmarked under
+    // m_lock, so that a check of them is one step with the flags.
+    ThreadMarks m_callbackThreads;
 };
 
 }  // namespace platform

@@ -17,10 +17,6 @@ constexpr int kHeaderLength = static_cast<int>(sizeof(HSMS_HEADER));
 // call, whatever its send or its deadline do.
 constexpr int kWaitGraceMs = 1000;
 
-// The engine whose transport callback runs on this thread: a synchronous
-// send made here could never read its reply.
-thread_local const CCommunicationControl* t_reading = nullptr;
-
 void CommReceiveCallback(const char* eventName, const void* param1, const void* param2,
                          int length, void* user)
 {
@@ -82,19 +78,13 @@ int RemainingMs(uint64_t start, int limitMs)
 }  // namespace
 
 CCommunicationControl::NoSyncSendScope::NoSyncSendScope(const CCommunicationControl* engine)
-    : m_previous(t_reading)
+    : m_scope(engine->m_noSyncSendThreads)
 {
-    t_reading = engine;
-}
-
-CCommunicationControl::NoSyncSendScope::~NoSyncSendScope()
-{
-    t_reading = m_previous;
 }
 
 bool CCommunicationControl::IsReadingThread() const
 {
-    return t_reading == this;
+    return m_noSyncSendThreads.IsCallingThreadMarked();
 }
 
 CCommunicationControl::CCommunicationControl()

@@ -16,6 +16,7 @@
 #include "halvane/hsmsobject/CTransactionTable.h"
 #include "halvane/hsmsobject/HalvaneCodes.h"
 #include "platform/Event.h"
+#include "platform/ThreadMarks.h"
 #include "runtime/CMyString.h"
 
 // The core of an engine object: one transport, the send path, Start and
@@ -114,12 +115,9 @@ public:
     class NoSyncSendScope {
     public:
         explicit NoSyncSendScope(const CCommunicationControl* engine);
-        ~NoSyncSendScope();
-        NoSyncSendScope(const NoSyncSendScope&) = delete;
-        NoSyncSendScope& operator=(const NoSyncSendScope&) = delete;
 
     private:
-        const CCommunicationControl* m_previous;
+        platform::ThreadMarks::Scope m_scope;
     };
 
 protected:
@@ -147,6 +145,9 @@ private:
     CLoopTimerUser m_timerUser;
     // Before the transport, whose states count connections until it goes.
     CConnectionGate m_connectionGate;
+    // The threads inside a NoSyncSendScope of this engine; before the
+    // transport and the dispatcher, whose threads mark themselves.
+    mutable platform::ThreadMarks m_noSyncSendThreads;
 
 protected:
     CHsmsParam m_param;

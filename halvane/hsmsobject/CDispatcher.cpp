@@ -7,8 +7,6 @@ namespace {
 // How long a dispatcher with nothing to do waits for the next frame.
 constexpr int kDispatcherIdleMs = 2000;
 
-thread_local const CDispatcher* t_dispatching = nullptr;
-
 }  // namespace
 
 CDispatcher::~CDispatcher()
@@ -44,7 +42,7 @@ void CDispatcher::RunBehindFrames(std::function<void()> task)
 
 bool CDispatcher::IsDispatcherThread() const
 {
-    return t_dispatching == this;
+    return m_dispatcherThread.load() == std::this_thread::get_id();
 }
 
 // Called by the receive thread when the queue had no dispatcher at work. The
@@ -65,7 +63,7 @@ void CDispatcher::Start()
 
 void CDispatcher::Run()
 {
-    t_dispatching = this;
+    m_dispatcherThread = std::this_thread::get_id();
     CMessageQueue::Item item;
     for (;;) {
         if (m_hStop.IsSet()) {
@@ -84,7 +82,7 @@ void CDispatcher::Run()
         }
         item = {};
     }
-    t_dispatching = nullptr;
+    m_dispatcherThread = std::thread::id();
 }
 
 CDispatcher::ReplyWait::ReplyWait(CDispatcher& dispatcher)

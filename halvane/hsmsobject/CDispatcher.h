@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,7 +22,9 @@
 // calls WakeReader; a synchronous sender on the dispatcher thread marks its
 // wait with ReplyWait; the releasing thread calls Interrupt and Join.
 // Locks: m_threadLock guards m_thread (start and join); the queue has its
-// own lock. No lock is held while the handler runs.
+// own lock. No lock is held while the handler runs. m_dispatcherThread is
+// written only by the dispatcher itself, at its start and end; the next one
+// starts only after the last was joined.
 class CDispatcher {
 public:
     using Handler = std::function<void(const CMyString& frame, uint64_t connection)>;
@@ -68,4 +71,5 @@ private:
     platform::ManualResetEvent m_hStop;
     std::mutex m_threadLock;
     std::thread m_thread;
+    std::atomic<std::thread::id> m_dispatcherThread{};
 };
