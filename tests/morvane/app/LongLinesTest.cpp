@@ -130,8 +130,9 @@ TEST(LongLines, BreakKeepsEveryCharacterInShortLines)
             EXPECT_GT(piece.size(), deeper) << i;
             const char16_t first = piece[deeper];
             EXPECT_FALSE(first >= 0xDC00 && first <= 0xDFFF) << "a surrogate pair split at " << i;
-            if (c.valuesWhole && i > 0)
+            if (c.valuesWhole && i > 0) {
                 EXPECT_EQ(first, u' ') << i;
+            }
         }
     }
 
