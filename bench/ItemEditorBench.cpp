@@ -39,7 +39,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -202,7 +201,7 @@ private:
         const QPoint point = View().NodeRect(array).center();
         bool shown = false;
         QElapsedTimer timer;
-        OnFirstPaint<QMenu>([&](QMenu* menu) {
+        const FirstPaint<QMenu> watcher([&](QMenu* menu) {
             m_rightClick.ms.push_back(MsSince(timer));
             shown = true;
             menu->close();
@@ -215,44 +214,6 @@ private:
         return true;
     }
 
-    // Calls `then` once on the window thread, as soon as a window of type T
-    // has been painted for the first time.
-    template <typename T>
-    void OnFirstPaint(std::function<void(T*)> then)
-    {
-        auto* watcher = new FirstPaint<T>(std::move(then));
-        qApp->installEventFilter(watcher);
-    }
-
-    template <typename T>
-    class FirstPaint : public QObject
-    {
-    public:
-        explicit FirstPaint(std::function<void(T*)> then) : m_then(std::move(then)) {}
-
-    protected:
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() != QEvent::Paint || m_fired)
-                return false;
-            auto* widget = qobject_cast<QWidget*>(watched);
-            T* window = widget ? qobject_cast<T*>(widget->window()) : nullptr;
-            if (!window)
-                return false;
-            m_fired = true;
-            // After the whole window is painted.
-            QTimer::singleShot(0, window, [this, window] {
-                m_then(window);
-                deleteLater();
-            });
-            return false;
-        }
-
-    private:
-        std::function<void(T*)> m_then;
-        bool m_fired = false;
-    };
-
     // "修改" on the array node, the clicks in the dialog, then OK.
     bool Modify(int run)
     {
@@ -260,7 +221,7 @@ private:
         bool ok = true;
         QElapsedTimer openTimer;
         QElapsedTimer okTimer;
-        OnFirstPaint<CSmlAddDataDlg>([&](CSmlAddDataDlg* dialog) {
+        const FirstPaint<CSmlAddDataDlg> watcher([&](CSmlAddDataDlg* dialog) {
             m_open.ms.push_back(MsSince(openTimer));
             dialogRan = true;
             ok = Clicks(*dialog, run);
@@ -493,12 +454,11 @@ private:
         const QPoint point = View().NodeRect(last).center();
         bool shown = false;
         QElapsedTimer timer;
-        auto* watcher = new FirstShown<QMenu>([&](QMenu* menu) {
+        const FirstPaint<QMenu> watcher([&](QMenu* menu) {
             m_rightClick.ms.push_back(MsSince(timer));
             shown = true;
             menu->close();
         });
-        qApp->installEventFilter(watcher);
         timer.start();
         View().OnRClick(point);
         if (!shown)
@@ -515,7 +475,7 @@ private:
         QElapsedTimer openTimer;
         QElapsedTimer okTimer;
         PaintCounter okPaints;
-        auto* watcher = new FirstShown<QDialog>([&](QDialog* window) {
+        const FirstPaint<QDialog> watcher([&](QDialog* window) {
             if (auto* box = qobject_cast<QMessageBox*>(window)) {
                 m_refuse.ms.push_back(MsSince(openTimer));
                 refused = true;
@@ -531,7 +491,6 @@ private:
             if (window->isVisible())
                 window->reject();
         });
-        qApp->installEventFilter(watcher);
         Drain();
         openTimer.start();
         View().OnCommand(ID_DATA_MODIFY);
@@ -549,36 +508,6 @@ private:
             return Fail("OK stored the wrong text");
         return true;
     }
-
-    // Calls `then` once on the window thread, as soon as a window of type T
-    // has been painted for the first time, then goes.
-    template <typename T>
-    class FirstShown : public QObject
-    {
-    public:
-        explicit FirstShown(std::function<void(T*)> then) : m_then(std::move(then)) {}
-
-    protected:
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() != QEvent::Paint || m_fired)
-                return false;
-            auto* widget = qobject_cast<QWidget*>(watched);
-            T* window = widget ? qobject_cast<T*>(widget->window()) : nullptr;
-            if (!window)
-                return false;
-            m_fired = true;
-            QTimer::singleShot(0, window, [this, window] {
-                m_then(window);
-                deleteLater();
-            });
-            return false;
-        }
-
-    private:
-        std::function<void(T*)> m_then;
-        bool m_fired = false;
-    };
 
     bool Fail(const std::string& why)
     {

@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -70,39 +69,6 @@ long KeptBytes()
     malloc_trim(0);
     return ResidentBytes();
 }
-
-// Calls `then` once, as soon as a window of type T has been painted whole.
-template <typename T>
-class FirstPaint : public QObject
-{
-public:
-    explicit FirstPaint(std::function<void(T*)> then) : m_then(std::move(then))
-    {
-        qApp->installEventFilter(this);
-    }
-    bool Fired() const { return m_fired; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Paint || m_fired)
-            return false;
-        auto* widget = qobject_cast<QWidget*>(watched);
-        T* window = widget ? qobject_cast<T*>(widget->window()) : nullptr;
-        if (!window)
-            return false;
-        m_fired = true;
-        QTimer::singleShot(0, this, [this, shown = QPointer<T>(window)] {
-            if (shown)
-                m_then(shown);
-        });
-        return false;
-    }
-
-private:
-    std::function<void(T*)> m_then;
-    bool m_fired = false;
-};
 
 }  // namespace
 

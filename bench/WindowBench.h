@@ -1,16 +1,19 @@
 #pragma once
 
 // What the programs that time the main window (offscreen) share: running the
-// window thread until it is idle, counting the paints of a pane, and the
-// runs of one case against its target.
+// window thread until it is idle, counting the paints of a pane, waiting for
+// a window's first paint, and the runs of one case against its target.
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,42 @@ protected:
 private:
     QWidget* m_watched = nullptr;
     int m_count = 0;
+};
+
+// While it lives, calls `then` once on the window thread, as soon as a window
+// of type T has been painted whole for the first time (a modal one too: from
+// within its own event loop).
+template <typename T>
+class FirstPaint : public QObject
+{
+public:
+    explicit FirstPaint(std::function<void(T*)> then) : m_then(std::move(then))
+    {
+        qApp->installEventFilter(this);
+    }
+    bool Fired() const { return m_fired; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || m_fired)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        T* window = widget ? qobject_cast<T*>(widget->window()) : nullptr;
+        if (!window)
+            return false;
+        m_fired = true;
+        // After the whole window is painted; not at all once it is gone.
+        QTimer::singleShot(0, this, [this, shown = QPointer<T>(window)] {
+            if (shown)
+                m_then(shown);
+        });
+        return false;
+    }
+
+private:
+    std::function<void(T*)> m_then;
+    bool m_fired = false;
 };
 
 // The runs of one case and its target.

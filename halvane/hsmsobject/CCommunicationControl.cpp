@@ -275,8 +275,10 @@ int CCommunicationControl::SendRaw(const void* frame, int length, uint64_t conne
         const CConnectionGate::Ticket onItsConnection(m_connectionGate, connection);
         if (onItsConnection)
             result = m_commObject.Send(frame, length, m_param.m_nT8.load(), totalMs);
-        else  // written nowhere
-            result = onItsConnection.Released() ? HSMS_ERR_NO_COMM : COMM_ERR_SEND;
+        else if (onItsConnection.Released())  // written nowhere: being released
+            result = HSMS_ERR_NO_COMM;
+        else  // written nowhere: its connection has ended
+            result = COMM_ERR_SEND;
     }
     // The send may have ended the connection: a reader paused at the
     // high-water mark must go on to see the end.

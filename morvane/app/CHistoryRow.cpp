@@ -56,8 +56,9 @@ std::optional<CHistoryRow> CHistoryRow::ForHint(long hint, const void* pointer,
         return row;
     }
     if (hint == HINT_SEND_MSG) {
-        CHistoryRow row = Make(timeText, *static_cast<const LOG_MSG_DATA*>(pointer));
-        row.direction = "S";
+        const auto& sent = *static_cast<const LOG_MSG_DATA*>(pointer);
+        CHistoryRow row{timeText, sent.sxfy, sent.name, "S", {}, {}};
+        TakeDisplay(row, sent.smlDisplay, sent.smlDisplayLater, sent.smlText);
         return row;
     }
     return std::nullopt;

@@ -86,48 +86,6 @@ std::u16string LongLines::Break(std::u16string_view text)
     return out;
 }
 
-std::string LongLines::CutBytes(std::string_view text)
-{
-    std::string out;
-    for (size_t start = 0;;) {
-        const size_t found = text.find('\n', start);
-        const size_t end = found == std::string_view::npos ? text.size() : found;
-        size_t kept = end - start;
-        if (kept > kCutBytes) {
-            const size_t blank = text.substr(start, end - start).find(' ', kCutBytes + 1);
-            if (blank != std::string_view::npos && blank <= 2 * kCutBytes)
-                kept = blank;
-        }
-        out.append(text.substr(start, kept));
-        if (kept < end - start && text[end - 1] == '\r')
-            out += '\r';
-        if (end == text.size())
-            return out;
-        out += '\n';
-        start = end + 1;
-    }
-}
-
-std::u16string LongLines::Cut(std::u16string_view text)
-{
-    std::u16string out;
-    out.reserve(text.size());
-    for (size_t start = 0;;) {
-        const size_t end = LineEnd(text, start);
-        if (end - start > kLongLine) {
-            const size_t cut = IsLowSurrogate(text[start + kLongLine]) ? kLongLine - 1 : kLongLine;
-            out.append(text.substr(start, cut));
-            out.push_back(u'…');
-        } else {
-            out.append(text.substr(start, end - start));
-        }
-        if (end == text.size())
-            return out;
-        out.push_back(u'\n');
-        start = end + 1;
-    }
-}
-
 size_t LongLines::SliceEnd(std::u16string_view text, size_t from, size_t most,
                           char16_t lineBreak, char16_t blockBreak)
 {

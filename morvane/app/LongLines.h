@@ -33,22 +33,6 @@ bool HasLongLine(std::u16string_view text);
 template <typename Append>
 void BreakInto(std::u16string_view text, Append&& append);
 
-// Cuts each line longer than kLongLine to its first kLongLine characters
-// (never inside a surrogate pair) followed by "…", for a cell that shows
-// the text but cannot show such a line anyway.
-std::u16string Cut(std::u16string_view text);
-
-// Bytes of a display text (lines ending in '\n'), before they are read as
-// text: each line of more than kCutBytes bytes loses its part from the first
-// blank after its first kCutBytes bytes on (a '\r' before the '\n' is
-// kept), so that a cell's text is not read whole for the kLongLine
-// characters Cut leaves of it. A blank is never part of a longer character
-// in UTF-8 or GBK, and more than kCutBytes bytes hold more than kLongLine
-// characters. A line without such a blank within 2 * kCutBytes bytes is
-// kept whole.
-inline constexpr size_t kCutBytes = 4 * kLongLine;
-std::string CutBytes(std::string_view text);
-
 // Where a slice of the text from `from` on ends when at most `most`
 // characters are taken (a long text appended a slice at a time): after the
 // last `lineBreak` or `blockBreak` in the slice's second half where there is

@@ -28,14 +28,6 @@ QString BrokenLongLines(const QString& text)
     return broken;
 }
 
-QString CutLongLines(const QString& text)
-{
-    const std::u16string_view lines = View(text);
-    if (!LongLines::HasLongLine(lines))
-        return text;
-    return QString::fromStdU16String(LongLines::Cut(lines));
-}
-
 void SeparateBlocks(QString* text, qsizetype blockChars)
 {
     // QChar and char16_t are both one UTF-16 code unit.

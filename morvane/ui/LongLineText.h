@@ -7,9 +7,6 @@
 // Each overlong line broken into lines of a readable width, nothing dropped.
 QString BrokenLongLines(const QString& text);
 
-// Each overlong line cut, ending with "…".
-QString CutLongLines(const QString& text);
-
 // Each '\n' turned into a line separator, or into a paragraph separator
 // where the block it ends would grow beyond `blockChars` characters.
 void SeparateBlocks(QString* text, qsizetype blockChars);

@@ -108,8 +108,9 @@ TEST(CaptionCut, ACutEndsOnTheLastWholeCharacterWithinRoom)
             }
             bool utf8 = !c.lastLineUtf8;
             EXPECT_EQ(WholeCharactersEnd(text, room, &utf8), expected) << c.name << " room " << room;
-            if (room < text.size())
+            if (room < text.size()) {
                 EXPECT_EQ(utf8, c.lastLineUtf8) << c.name << " room " << room;
+            }
         }
     }
     // Each line reads on its own: a UTF-8 line before a GBK one, and after.

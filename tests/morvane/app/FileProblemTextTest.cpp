@@ -68,7 +68,8 @@ TEST(DroppedBlocksText, NamesABoundedNumberOfLinesAndCountsTheRest)
         EXPECT_EQ(lines.front(), "有 " + std::to_string(c.count) + " 个消息块无法读取，未载入：");
         const std::string lastNamed = "第 " + std::to_string(4 * (c.named - 1) + 1) + " 行起：";
         EXPECT_EQ(lines[c.named].substr(0, lastNamed.size()), lastNamed);
-        if (!c.rest.empty())
+        if (!c.rest.empty()) {
             EXPECT_EQ(lines.back(), c.rest);
+        }
     }
 }

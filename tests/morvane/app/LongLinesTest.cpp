@@ -130,8 +130,9 @@ TEST(LongLines, BreakKeepsEveryCharacterInShortLines)
             EXPECT_GT(piece.size(), deeper) << i;
             const char16_t first = piece[deeper];
             EXPECT_FALSE(first >= 0xDC00 && first <= 0xDFFF) << "a surrogate pair split at " << i;
-            if (c.valuesWhole && i > 0)
+            if (c.valuesWhole && i > 0) {
                 EXPECT_EQ(first, u' ') << i;
+            }
         }
     }
 
@@ -192,52 +193,17 @@ TEST(LongLines, BrokenBinaryItemHoldsEveryByte)
     EXPECT_EQ(next, kBytes);
 }
 
-TEST(LongLines, CutEndsAnOverlongLineWithAnEllipsis)
+// Each line is measured on its own, in UTF-16 units: kLongLine of them is not
+// long, one more is, a character outside the BMP counting two.
+TEST(LongLines, HasLongLineCountsCharactersOfEachLine)
 {
     const std::u16string exact(LongLines::kLongLine, u'a');
-    const std::u16string longer = exact + u"bcd";
-    const std::u16string pairs = std::u16string(LongLines::kLongLine - 1, u'a') + u"\U0001F600x";
-    EXPECT_EQ(LongLines::Cut(exact), exact);
-    EXPECT_EQ(LongLines::Cut(u"<L[1] \n\t" + longer + u"\n>"), u"<L[1] \n\t" + exact.substr(1) + u"…\n>");
-    EXPECT_EQ(LongLines::Cut(longer + u"\n" + longer), exact + u"…\n" + exact + u"…");
-    // A surrogate pair across the bound is left out whole.
-    EXPECT_EQ(LongLines::Cut(pairs), pairs.substr(0, LongLines::kLongLine - 1) + u"…");
-    EXPECT_EQ(LongLines::Cut(u""), u"");
-}
-
-// Cut before reading: a line of megabytes keeps its first kCutBytes bytes
-// up to the next blank, its line end and the lines after it; what is left
-// still ends in a cut line once read.
-TEST(LongLines, CutBytesKeepsEnoughOfALongLine)
-{
-    const size_t bound = LongLines::kCutBytes;
-    std::string binary = "\t<B[100000]";
-    for (int i = 0; i < 100000; ++i)
-        binary += " 0x1F";
-    // Four-byte characters: the fewest characters for their bytes.
-    std::string wide;
-    for (size_t i = 0; i < bound; i += 4)
-        wide += "\xF0\x9F\x98\x80";
-    const std::string text = "<L[3] \r\n" + binary + "\r\n\t" + wide + " tail\r\n>";
-    const std::string cut = LongLines::CutBytes(text);
-    const size_t kept = binary.find(' ', bound + 1);
-    EXPECT_EQ(cut, "<L[3] \r\n" + binary.substr(0, kept) + "\r\n\t" + wide + "\r\n>");
-
-    const std::u16string wideLine = std::u16string(u"\t") + [&] {
-        std::u16string line;
-        for (size_t i = 0; i < bound; i += 4)
-            line += u"\U0001F600";
-        return line;
-    }();
-    EXPECT_EQ(LongLines::Cut(wideLine).back(), u'…');
-    EXPECT_TRUE(LongLines::HasLongLine(wideLine));
+    EXPECT_FALSE(LongLines::HasLongLine(exact));
+    EXPECT_FALSE(LongLines::HasLongLine(exact + u"\n" + exact));
+    EXPECT_TRUE(LongLines::HasLongLine(u"short\n" + exact + u"b"));
+    EXPECT_TRUE(LongLines::HasLongLine(u"\t" + exact.substr(1) + u"\U0001F600"));
     EXPECT_FALSE(LongLines::HasLongLine(u"short\nlines"));
-
-    // Short lines, and a long line without a blank to cut at, stay.
-    const std::string unbroken = "<A[9000] " + std::string(9000, 'a') + " >";
-    EXPECT_EQ(LongLines::CutBytes(unbroken), unbroken);
-    EXPECT_EQ(LongLines::CutBytes("<L[0] \r\n>"), "<L[0] \r\n>");
-    EXPECT_EQ(LongLines::CutBytes(""), "");
+    EXPECT_FALSE(LongLines::HasLongLine(u""));
 }
 
 // Slices taken one after another, whatever the budget of each, reach the

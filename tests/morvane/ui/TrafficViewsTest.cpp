@@ -339,8 +339,9 @@ TEST_F(TrafficViewsTest, ACellIsCutByLinesAndByCharacters)
         EXPECT_TRUE(cell.startsWith(c.firstLines)) << cell.left(80).toStdString();
         EXPECT_EQ(lines.size(), c.lines) << cell.left(200).toStdString();
         EXPECT_LE(cell.size(), 10000 + 2);
-        if (!c.lastLine.isEmpty())
+        if (!c.lastLine.isEmpty()) {
             EXPECT_EQ(lines.back(), c.lastLine);
+        }
         for (const QString& line : lines) {
             EXPECT_LE(line.size(), static_cast<qsizetype>(LongLines::kLongLine) + 1);
             EXPECT_FALSE(line.contains(QChar::ReplacementCharacter)) << line.left(40).toStdString();
