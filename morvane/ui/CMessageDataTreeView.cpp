@@ -580,10 +580,7 @@ void CMessageDataTreeView::ShowKeyboardMenu()
         return;
     }
     ScrollToNode(m_current);
-    const QRect row = NodeRect(m_current);
-    const QRect inside = viewport()->rect();
-    ShowContextMenu(m_current, QPoint(qBound(inside.left(), row.left(), inside.right()),
-                                      qBound(inside.top(), row.bottom(), inside.bottom())));
+    ShowContextMenu(m_current, KeyboardMenuPoint(this, NodeRect(m_current)));
 }
 
 void CMessageDataTreeView::OnRClick(const QPoint& viewportPoint)

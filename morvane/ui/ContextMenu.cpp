@@ -23,3 +23,10 @@ int ExecContextMenu(QAbstractScrollArea* view, const CContextMenu& menu,
     QAction* chosen = popup.exec(view->viewport()->mapToGlobal(viewportPoint));
     return chosen ? chosen->data().toInt() : 0;
 }
+
+QPoint KeyboardMenuPoint(const QAbstractScrollArea* view, const QRect& row)
+{
+    const QRect inside = view->viewport()->rect();
+    return {qBound(inside.left(), row.left(), inside.right()),
+            qBound(inside.top(), row.bottom(), inside.bottom())};
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 
 #include "morvane/app/CSxFyMenu.h"
 
@@ -10,3 +11,7 @@ class QAbstractScrollArea;
 // of the item chosen, or 0 when none was. Window thread only.
 int ExecContextMenu(QAbstractScrollArea* view, const CContextMenu& menu,
                     const QPoint& viewportPoint);
+
+// Where a menu opened from the keyboard on a row of `view` appears: the
+// row's bottom left, kept inside the viewport. Window thread only.
+QPoint KeyboardMenuPoint(const QAbstractScrollArea* view, const QRect& row);

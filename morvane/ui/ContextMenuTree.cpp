@@ -3,6 +3,8 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 
+#include "morvane/ui/ContextMenu.h"
+
 void CContextMenuTree::OnRClick(const QPoint& viewportPoint)
 {
     ShowContextMenu(itemAt(viewportPoint), viewportPoint);
@@ -37,8 +39,5 @@ void CContextMenuTree::ShowKeyboardMenu()
         return;
     }
     scrollToItem(current);
-    const QRect row = visualItemRect(current);
-    const QRect inside = viewport()->rect();
-    ShowContextMenu(current, QPoint(qBound(inside.left(), row.left(), inside.right()),
-                                    qBound(inside.top(), row.bottom(), inside.bottom())));
+    ShowContextMenu(current, KeyboardMenuPoint(this, visualItemRect(current)));
 }
