@@ -130,6 +130,31 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return m_peer.State() == QL_STATE_SELECT; }, kWaitMs));
     }
 
+    // A picture of the main window with `window` standing over it.
+    void ShootOverFrame(QWidget* window, const char* name) const
+    {
+        QTest::qWait(150);
+        const QRect area = m_frame->frameGeometry().united(window->frameGeometry());
+        EXPECT_TRUE(SaveScreenArea(area, kArtifacts, QString::fromUtf8(name)));
+    }
+
+    // Clicks `button` of a dialog that must refuse: the one message box it
+    // shows is pictured and closed; its text.
+    QString RefusalOf(QPushButton* button, const char* shot) const
+    {
+        QString text;
+        ModalWatch box([&](QWidget* shown) {
+            auto* message = qobject_cast<QMessageBox*>(shown);
+            ASSERT_NE(message, nullptr);
+            text = message->text();
+            ShootOverFrame(shown, shot);
+            message->button(QMessageBox::Ok)->click();
+        });
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(box.Seen(), 1);
+        return text;
+    }
+
     QString Cell(int row, int column) const
     {
         const QAbstractItemModel* model = m_frame->HistoryView()->model();
@@ -366,11 +391,6 @@ TEST_F(MainWindowDisplay, DialogPictures)
 // after it. Pictures of the screen show the refusal and the typed type.
 TEST_F(MainWindowDisplay, ARefusedTimerAndATypedTypePictures)
 {
-    const auto screen = [this](QWidget* window, const char* name) {
-        QTest::qWait(150);
-        const QRect area = m_frame->frameGeometry().united(window->frameGeometry());
-        EXPECT_TRUE(SaveScreenArea(area, kArtifacts, QString::fromUtf8(name)));
-    };
     QString refusal;
     bool stayedOpen = false;
     {
@@ -381,18 +401,8 @@ TEST_F(MainWindowDisplay, ARefusedTimerAndATypedTypePictures)
             ASSERT_NE(t3, nullptr);
             t3->selectAll();
             QTest::keyClicks(t3, QStringLiteral("500"));
-            {
-                ModalWatch box([&](QWidget* shown) {
-                    auto* message = qobject_cast<QMessageBox*>(shown);
-                    ASSERT_NE(message, nullptr);
-                    refusal = message->text();
-                    screen(shown, "morvane-settings-timer-refused");
-                    message->button(QMessageBox::Ok)->click();
-                });
-                QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ok")),
-                                  Qt::LeftButton);
-                EXPECT_EQ(box.Seen(), 1);
-            }
+            refusal = RefusalOf(window->findChild<QPushButton*>(QStringLiteral("ok")),
+                                "morvane-settings-timer-refused");
             stayedOpen = window->isVisible();
             window->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
         });
@@ -417,7 +427,7 @@ TEST_F(MainWindowDisplay, ARefusedTimerAndATypedTypePictures)
             auto* value = window->findChild<QLineEdit*>(QStringLiteral("value"));
             QTest::mouseClick(value, Qt::LeftButton);
             QTest::keyClicks(value, QStringLiteral("5"));
-            screen(window, "morvane-item-value-typed-type");
+            ShootOverFrame(window, "morvane-item-value-typed-type");
             QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ok")),
                               Qt::LeftButton);
         });
@@ -434,11 +444,6 @@ TEST_F(MainWindowDisplay, ARefusedTimerAndATypedTypePictures)
 // range. Pictures of the screen show both boxes where they stand.
 TEST_F(MainWindowDisplay, ADamagedFileAndARefusedFunctionPictures)
 {
-    const auto screen = [this](QWidget* window, const char* name) {
-        QTest::qWait(150);
-        const QRect area = m_frame->frameGeometry().united(window->frameGeometry());
-        EXPECT_TRUE(SaveScreenArea(area, kArtifacts, QString::fromUtf8(name)));
-    };
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("damaged.sml"));
@@ -460,7 +465,7 @@ TEST_F(MainWindowDisplay, ADamagedFileAndARefusedFunctionPictures)
             auto* box = qobject_cast<QMessageBox*>(window);
             ASSERT_NE(box, nullptr);
             opened = box->text();
-            screen(window, "morvane-open-dropped-blocks");
+            ShootOverFrame(window, "morvane-open-dropped-blocks");
             box->button(QMessageBox::Ok)->click();
         });
         m_frame->OnCommand(ID_SML_OPEN);
@@ -488,18 +493,8 @@ TEST_F(MainWindowDisplay, ADamagedFileAndARefusedFunctionPictures)
             type("stream", "2");
             type("function", "0x10");
             type("name", "Hex");
-            {
-                ModalWatch box([&](QWidget* shown) {
-                    auto* message = qobject_cast<QMessageBox*>(shown);
-                    ASSERT_NE(message, nullptr);
-                    refusal = message->text();
-                    screen(shown, "morvane-add-message-function-refused");
-                    message->button(QMessageBox::Ok)->click();
-                });
-                QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("ok")),
-                                  Qt::LeftButton);
-                EXPECT_EQ(box.Seen(), 1);
-            }
+            refusal = RefusalOf(window->findChild<QPushButton*>(QStringLiteral("ok")),
+                                "morvane-add-message-function-refused");
             stayedOpen = window->isVisible();
             window->findChild<QPushButton*>(QStringLiteral("cancel"))->click();
         });
@@ -536,12 +531,9 @@ TEST_F(MainWindowDisplay, FirstPixelRowsKeysAndARefusedValue)
         return std::string("missing");
     };
     const auto body = [&] { return doc.GetGroup("S1F3").smlList.front().smlText; };
-    // A picture of the window with whatever stands over it, then the answer.
     const auto shootScreen = [this](const char* name, std::function<void(QWidget*)> answer) {
         return [this, name, answer = std::move(answer)](QWidget* window) {
-            QTest::qWait(150);
-            const QRect area = m_frame->frameGeometry().united(window->frameGeometry());
-            EXPECT_TRUE(SaveScreenArea(area, kArtifacts, QString::fromUtf8(name)));
+            ShootOverFrame(window, name);
             answer(window);
         };
     };
@@ -590,16 +582,8 @@ TEST_F(MainWindowDisplay, FirstPixelRowsKeysAndARefusedValue)
             dialog->OnTypeChosen(type->currentIndex());
             auto* value = dialog->findChild<QLineEdit*>(QStringLiteral("value"));
             value->setText(QStringLiteral("256"));
-            {
-                ModalWatch box(shootScreen("morvane-item-value-refused", [&](QWidget* shown) {
-                    auto* message = qobject_cast<QMessageBox*>(shown);
-                    ASSERT_NE(message, nullptr);
-                    refusal = message->text();
-                    message->button(QMessageBox::Ok)->click();
-                }));
-                dialog->findChild<QPushButton*>(QStringLiteral("add"))->click();
-                EXPECT_EQ(box.Seen(), 1);
-            }
+            refusal = RefusalOf(dialog->findChild<QPushButton*>(QStringLiteral("add")),
+                                "morvane-item-value-refused");
             EXPECT_EQ(dialog->findChild<QListWidget*>(QStringLiteral("values"))->count(), 0);
             value->setFocus();
             value->setText(QStringLiteral("7"));
