@@ -432,7 +432,7 @@ void CCommunicationControl::DispatchQueued(const CMyString& frame, uint64_t conn
     HSMS_HEADER header;
     std::memcpy(&header, frame.GetData(), kHeaderLength);
     if (header.sType != STYPE_DATA) {
-        DispatchFrame(frame);
+        DispatchFrame(header, frame);
         return;
     }
     const DataHeaderFields fields = ParseDataHeader(header);
@@ -441,15 +441,11 @@ void CCommunicationControl::DispatchQueued(const CMyString& frame, uint64_t conn
         static_cast<uint8_t>(fields.function), fields.wbit, connection);
     const CDeliveredPrimaries::CallbackScope inCallback(m_deliveredPrimaries, id,
                                                         fields.systemBytes, connection);
-    DispatchFrame(frame);
+    DispatchFrame(header, frame);
 }
 
-void CCommunicationControl::DispatchFrame(const CMyString& frame)
+void CCommunicationControl::DispatchFrame(const HSMS_HEADER& header, const CMyString& frame)
 {
-    if (frame.GetLength() < kHeaderLength)
-        return;
-    HSMS_HEADER header;
-    std::memcpy(&header, frame.GetData(), kHeaderLength);
     try {
         Dispatch(header, frame.GetData() + kHeaderLength, frame.GetLength() - kHeaderLength);
     } catch (...) {

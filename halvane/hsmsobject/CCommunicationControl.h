@@ -163,7 +163,8 @@ private:
     int RegisterCommCallbacks();
     void EndTransactions();
     void DispatchQueued(const CMyString& frame, uint64_t connection);
-    void DispatchFrame(const CMyString& frame);
+    // header is the one frame begins with, read by the caller.
+    void DispatchFrame(const HSMS_HEADER& header, const CMyString& frame);
 
     std::atomic<uint64_t> m_nDispatchedConnection{0};
     CDeliveredPrimaries m_deliveredPrimaries;

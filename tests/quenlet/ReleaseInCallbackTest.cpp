@@ -5,11 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -154,25 +149,6 @@ void QuenletState(int state, void* user)
     return ::testing::AssertionFailure();
 }
 
-// True once nothing listens on the port any more (within timeoutMs).
-bool PortCloses(int port, int timeoutMs)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < end) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-        ::close(fd);
-        if (result != 0)
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
-
 // Leads the session up to the callback kind that releases.
 void DrivePeer(Kind kind, int port, ScriptedPeer& peer)
 {
@@ -238,7 +214,7 @@ TEST_P(ReleaseInCallback, CompletesOnceTheCallbackReturns)
         ScriptedPeer peer;
         DrivePeer(c.kind, port, peer);
         ASSERT_TRUE(probe.releaseReturned.Wait(10000)) << "the release hangs, round " << round;
-        EXPECT_TRUE(PortCloses(port, 10000)) << "the object stays, round " << round;
+        EXPECT_TRUE(ScriptedPeer::PortCloses(port, 10000)) << "the object stays, round " << round;
         std::this_thread::sleep_for(50ms);
         EXPECT_EQ(probe.afterRelease.load(), 0) << round;
         EXPECT_EQ(probe.releaseCalls.load(), 1) << round;

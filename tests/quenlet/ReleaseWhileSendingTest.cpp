@@ -6,11 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -371,26 +367,6 @@ std::unique_ptr<Object> MakeObject(Layer layer)
     return nullptr;
 }
 
-// True once nothing listens on the port any more (within timeoutMs).
-bool PortCloses(int port, int timeoutMs)
-{
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (Clock::now() < end) {
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        const int result =
-            ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-        ::close(fd);
-        if (result != 0)
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
-
 // Reads frames until count data messages S1F1 W from the object came.
 bool ReadPrimaries(ScriptedPeer& peer, int count)
 {
@@ -538,7 +514,7 @@ void ReleaseWhileSending::RunRound(int round)
     EXPECT_LT(MsSince(released), kBoundMs) << "round " << round;
     if (c.from == From::Callback) {
         ASSERT_TRUE(probe.releasingCallbackDone.Wait(kBoundMs)) << round;
-        EXPECT_TRUE(PortCloses(port, 10000)) << "the object stays, round " << round;
+        EXPECT_TRUE(ScriptedPeer::PortCloses(port, 10000)) << "the object stays, round " << round;
         EXPECT_NE(probe.lateResult.load(), -1) << round;
     }
     if (probe.lateResult.load() != -1) {

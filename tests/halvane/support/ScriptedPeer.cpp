@@ -238,3 +238,18 @@ int ScriptedPeer::FreePort()
     ScriptedPeer probe;
     return probe.Listen();
 }
+
+bool ScriptedPeer::PortCloses(int port, int timeoutMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const sockaddr_in addr = Loopback(port);
+        const int result = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof(addr));
+        ::close(fd);
+        if (result != 0)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}

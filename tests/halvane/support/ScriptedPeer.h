@@ -59,6 +59,8 @@ public:
 
     // A port that was free a moment ago.
     static int FreePort();
+    // True once nothing listens on 127.0.0.1:port any more (within timeoutMs).
+    static bool PortCloses(int port, int timeoutMs);
 
 private:
     bool ReadExactly(uint8_t* out, size_t count, int timeoutMs);
