@@ -539,15 +539,6 @@ void CSxFyTreeCommands::AutoReply(RECV_MSG_DATA record)
     });
 }
 
-bool CSxFyTreeCommands::FindAutoReply(const std::string& sxfy, SML_DATA* reply) const
-{
-    const SML_DATA* found = AutoReplyFor(sxfy);
-    if (found == nullptr)
-        return false;
-    *reply = *found;
-    return true;
-}
-
 const SML_DATA* CSxFyTreeCommands::AutoReplyFor(const std::string& sxfy) const
 {
     // Every received primary message asks: the group is looked into, not copied.

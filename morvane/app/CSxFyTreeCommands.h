@@ -117,7 +117,6 @@ public:
     void OnReceiveMessage(const char* messageList);
     void OnMessageReceived(RECV_MSG_DATA record);
     void AutoReply(RECV_MSG_DATA record);
-    bool FindAutoReply(const std::string& sxfy, SML_DATA* reply) const;
     // A state goes to the other views, except a "state_Disconnect" with no
     // connection ("state_Connect" or "state_Select") since the last one: a
     // close after the peer had dropped would read as a second drop.
