@@ -178,6 +178,15 @@ private:
     // worker, the steps after this one waiting for it. `fill` looks the
     // message up again: the library may change meanwhile.
     void WithRoom(size_t bytes, std::function<void(std::shared_ptr<ItemText>)> fill);
+    // A call into Kest that sends an item text; `wbit` tells whether the
+    // stored message asks for a reply.
+    using KestSend = std::function<int(CKestHandle& handle, bool wbit, const char* itemText)>;
+    // Sends, in its turn, the stored message `find` gives once its room is
+    // made (none, and nothing is sent: the library may change meanwhile)
+    // through `send`, then logs it as sent under `sxfy`, or logs the failure
+    // as `errorText` with its code.
+    void SendStored(size_t bytes, std::function<const SML_DATA*()> find, KestSend send,
+                    std::string sxfy, const char* errorText);
     // Runs `send` (a call into Kest) and hands its result to `done`: at once
     // for a small item text; on a send worker for one of more than
     // kLargeItemText bytes, the steps after this one waiting for `done`.
