@@ -28,30 +28,14 @@ CHistoryRow CHistoryRow::Make(const std::string& timeText, const LOG_MSG_DATA& r
     return row;
 }
 
-namespace {
-
-std::string ReceivedName(const std::string& sxfy)
-{
-    return "recv:" + sxfy;
-}
-
-}  // namespace
-
-LOG_MSG_DATA CHistoryRow::FromReceived(const RECV_MSG_DATA& record)
-{
-    const std::string sxfy = NumbersToSxFy(record.stream, record.function);
-    return LOG_MSG_DATA{sxfy,           ReceivedName(sxfy), false, record.smlText,
-                        record.smlDisplay, record.smlDisplayLater};
-}
-
 std::optional<CHistoryRow> CHistoryRow::ForHint(long hint, const void* pointer,
                                                 const std::string& timeText)
 {
     if (hint == HINT_RECV_MSG) {
         const auto& received = *static_cast<const RECV_MSG_DATA*>(pointer);
-        // Named as FromReceived names it, without a copy of the body first.
+        // A received message is named "recv:" and its sxfy.
         const std::string sxfy = NumbersToSxFy(received.stream, received.function);
-        CHistoryRow row{timeText, sxfy, ReceivedName(sxfy), "R", {}, {}};
+        CHistoryRow row{timeText, sxfy, "recv:" + sxfy, "R", {}, {}};
         TakeDisplay(row, received.smlDisplay, received.smlDisplayLater, received.smlText);
         return row;
     }

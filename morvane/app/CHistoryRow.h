@@ -25,9 +25,6 @@ struct CHistoryRow
 
     static CHistoryRow Make(const std::string& timeText, const LOG_MSG_DATA& record);
 
-    // A received message as the history shows it: named "recv:" and its sxfy.
-    static LOG_MSG_DATA FromReceived(const RECV_MSG_DATA& record);
-
     // The row a hint asks for, or none: HINT_RECV_MSG and HINT_SEND_MSG
     // (always shown as sent).
     static std::optional<CHistoryRow> ForHint(long hint, const void* pointer,

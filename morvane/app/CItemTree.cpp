@@ -134,6 +134,15 @@ bool ReadDialogText(std::string_view text, std::string& joined, DialogItem* item
     return false;
 }
 
+std::string JoinPieces(const std::string_view (&pieces)[3])
+{
+    std::string joined;
+    joined.reserve(pieces[0].size() + pieces[1].size() + pieces[2].size());
+    for (const std::string_view piece : pieces)
+        joined += piece;
+    return joined;
+}
+
 std::string QuotedAscii(std::string_view value)
 {
     std::string text;
@@ -476,11 +485,7 @@ std::string CItemTree::Caption(ItemNodeId node) const
     std::string own;
     std::string_view pieces[3];
     CaptionPieces(node, *found, &own, pieces);
-    std::string caption;
-    caption.reserve(pieces[0].size() + pieces[1].size() + pieces[2].size());
-    for (const std::string_view piece : pieces)
-        caption += piece;
-    return caption;
+    return JoinPieces(pieces);
 }
 
 CaptionHead CItemTree::CaptionStart(ItemNodeId node, size_t room) const
@@ -495,7 +500,7 @@ CaptionHead CItemTree::CaptionStart(ItemNodeId node, size_t room) const
     const size_t size = pieces[0].size() + pieces[1].size() + pieces[2].size();
     if (size <= kWholeCaptionCut) {
         // Cut where the whole line is seen.
-        head.text = Caption(node);
+        head.text = JoinPieces(pieces);
         const size_t end = WholeCharactersEnd(head.text, room, &head.lastLineUtf8);
         head.whole = end == head.text.size();
         head.text.resize(end);

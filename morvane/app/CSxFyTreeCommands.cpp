@@ -387,22 +387,31 @@ void CSxFyTreeCommands::Send(const std::string& sxfy, const std::string& name)
         LogText(std::string(kSendErrorText) + "：" + problem);
         return;
     }
-    WithRoom(stored->smlText.size(), [this, sxfy, name, stream, function](
-                                         std::shared_ptr<ItemText> room) {
-        const SML_DATA* message = StoredSml(sxfy, name);
+    SendStored(
+        stored->smlText.size(), [this, sxfy, name] { return StoredSml(sxfy, name); },
+        [stream, function](CKestHandle& handle, bool wbit, const char* itemText) {
+            return handle.SendAsync(stream, function, wbit, itemText);
+        },
+        NumbersToSxFy(stream, function), kSendErrorText);
+}
+
+void CSxFyTreeCommands::SendStored(size_t bytes, std::function<const SML_DATA*()> find,
+                                   KestSend send, std::string sxfy, const char* errorText)
+{
+    WithRoom(bytes, [this, find = std::move(find), send = std::move(send), sxfy = std::move(sxfy),
+                     errorText](std::shared_ptr<ItemText> room) {
+        const SML_DATA* message = find();
         if (message == nullptr)
-            return;  // deleted while its room was made
-        const bool wbit = message->NeedsReply();
+            return;  // gone, or no longer the one to send, once its room was made
         std::shared_ptr<const ItemText> text = ItemText::Fill(std::move(room), message->smlText);
         SendStep(
-            [handle = m_doc.GetHandle(), stream, function, wbit, text]() mutable {
-                return handle.SendAsync(stream, function, wbit, text->c_str());
+            [handle = m_doc.GetHandle(), send, wbit = message->NeedsReply(), text]() mutable {
+                return send(handle, wbit, text->c_str());
             },
             text->size(),
-            [this, sxfy = NumbersToSxFy(stream, function), name = message->name,
-             text](int result) {
+            [this, sxfy, name = message->name, text, errorText](int result) {
                 if (result != 0) {
-                    ReportCommError(result, kSendErrorText);
+                    ReportCommError(result, errorText);
                     return;
                 }
                 const LOG_MSG_DATA record = SentRecord(sxfy, name, text);
@@ -517,35 +526,13 @@ void CSxFyTreeCommands::AutoReply(RECV_MSG_DATA record)
         LogText(std::string(kReplyErrorText) + "：" + problem);
         return;
     }
-    WithRoom(reply->smlText.size(), [this, sxfy, stream = record.stream, replyFunction,
-                                      systemBytes = record.systemBytes](
-                                         std::shared_ptr<ItemText> room) {
-        const SML_DATA* message = AutoReplyFor(sxfy);
-        if (message == nullptr)
-            return;  // no longer the automatic reply once its room was made
-        std::shared_ptr<const ItemText> text = ItemText::Fill(std::move(room), message->smlText);
-        SendStep(
-            [handle = m_doc.GetHandle(), stream, replyFunction, systemBytes, text]() mutable {
-                return handle.SendReply(stream, replyFunction, systemBytes, text->c_str());
-            },
-            text->size(),
-            [this, sxfy, name = message->name, text](int result) {
-                if (result == 0) {
-                    const LOG_MSG_DATA sent = SentRecord(sxfy, name, text);
-                    m_doc.UpdateAllViews(this, HINT_SEND_MSG, &sent);
-                }
-                ReportCommError(result, kReplyErrorText);
-            });
-    });
-}
-
-bool CSxFyTreeCommands::FindAutoReply(const std::string& sxfy, SML_DATA* reply) const
-{
-    const SML_DATA* found = AutoReplyFor(sxfy);
-    if (found == nullptr)
-        return false;
-    *reply = *found;
-    return true;
+    SendStored(
+        reply->smlText.size(), [this, sxfy] { return AutoReplyFor(sxfy); },
+        [stream = record.stream, replyFunction, systemBytes = record.systemBytes](
+            CKestHandle& handle, bool, const char* itemText) {
+            return handle.SendReply(stream, replyFunction, systemBytes, itemText);
+        },
+        sxfy, kReplyErrorText);
 }
 
 const SML_DATA* CSxFyTreeCommands::AutoReplyFor(const std::string& sxfy) const

@@ -117,7 +117,6 @@ public:
     void OnReceiveMessage(const char* messageList);
     void OnMessageReceived(RECV_MSG_DATA record);
     void AutoReply(RECV_MSG_DATA record);
-    bool FindAutoReply(const std::string& sxfy, SML_DATA* reply) const;
     // A state goes to the other views, except a "state_Disconnect" with no
     // connection ("state_Connect" or "state_Select") since the last one: a
     // close after the peer had dropped would read as a second drop.
@@ -179,6 +178,15 @@ private:
     // worker, the steps after this one waiting for it. `fill` looks the
     // message up again: the library may change meanwhile.
     void WithRoom(size_t bytes, std::function<void(std::shared_ptr<ItemText>)> fill);
+    // A call into Kest that sends an item text; `wbit` tells whether the
+    // stored message asks for a reply.
+    using KestSend = std::function<int(CKestHandle& handle, bool wbit, const char* itemText)>;
+    // Sends, in its turn, the stored message `find` gives once its room is
+    // made (none, and nothing is sent: the library may change meanwhile)
+    // through `send`, then logs it as sent under `sxfy`, or logs the failure
+    // as `errorText` with its code.
+    void SendStored(size_t bytes, std::function<const SML_DATA*()> find, KestSend send,
+                    std::string sxfy, const char* errorText);
     // Runs `send` (a call into Kest) and hands its result to `done`: at once
     // for a small item text; on a send worker for one of more than
     // kLargeItemText bytes, the steps after this one waiting for `done`.

@@ -1,5 +1,6 @@
 #include "morvane/app/HistoryCell.h"
 
+#include "morvane/app/CaptionCut.h"
 #include "morvane/app/DisplayEncoding.h"
 
 namespace {
@@ -12,29 +13,6 @@ bool IsAscii(std::string_view bytes)
     return true;
 }
 
-// The end of the last whole UTF-8 character within `most` bytes.
-size_t Utf8CharsEnd(std::string_view line, size_t most)
-{
-    size_t end = most;
-    while (end > 0 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80)
-        --end;
-    return end;
-}
-
-// The end of the last whole GBK character within `most` bytes: a byte from
-// 0x81 to 0xFE leads a character of two.
-size_t GbkCharsEnd(std::string_view line, size_t most)
-{
-    size_t end = 0;
-    for (;;) {
-        const auto lead = static_cast<unsigned char>(line[end]);
-        const size_t next = end + (lead >= 0x81 && lead <= 0xFE ? 2 : 1);
-        if (next > most)
-            return end;
-        end = next;
-    }
-}
-
 HistoryCell::Line CellLine(std::string_view line)
 {
     if (!line.empty() && line.back() == '\r')
@@ -44,9 +22,10 @@ HistoryCell::Line CellLine(std::string_view line)
     // Bytes after the shown start are read only when the start is not ASCII:
     // ASCII reads the same in both encodings.
     const std::string_view start = line.substr(0, HistoryCell::kLineBytes);
-    const bool utf8 = IsAscii(start) || IsUtf8(line);
-    const size_t end = utf8 ? Utf8CharsEnd(line, HistoryCell::kLineBytes)
-                            : GbkCharsEnd(line, HistoryCell::kLineBytes);
+    if (IsAscii(start))
+        return {start, true, true};
+    bool utf8 = true;
+    const size_t end = WholeCharactersEnd(line, HistoryCell::kLineBytes, &utf8);
     return {line.substr(0, end), utf8, true};
 }
 
