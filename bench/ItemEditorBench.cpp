@@ -75,12 +75,11 @@ const char* const kSmallName = "Small";
 std::string ArrayValues(int count)
 {
     std::string values;
-    uint32_t value = 12345;
+    item_shapes::Values next;
     for (int i = 0; i < count; ++i) {
-        value = value * 1103515245u + 12345u;
         if (i)
             values += ' ';
-        values += std::to_string(value >> (i % 4 * 8));
+        values += std::to_string(next.Next());
     }
     return values;
 }
