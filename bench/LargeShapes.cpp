@@ -215,6 +215,8 @@ const std::vector<LargeShape>& LargeShapes()
 
 size_t CountPiece(const QString& text, const QString& piece)
 {
+    if (piece.isEmpty())
+        return 0;  // it would be found at every place without moving on
     size_t count = 0;
     for (qsizetype at = text.indexOf(piece); at >= 0; at = text.indexOf(piece, at + piece.size()))
         ++count;
