@@ -75,16 +75,40 @@ const char* const kSmallName = "Small";
 std::string ArrayValues(int count)
 {
     std::string values;
-    uint32_t value = 12345;
+    item_shapes::Values next;
     for (int i = 0; i < count; ++i) {
-        value = value * 1103515245u + 12345u;
         if (i)
             values += ' ';
-        values += std::to_string(value >> (i % 4 * 8));
+        values += std::to_string(next.Next());
     }
     return values;
 }
 
+bool Fail(const std::string& why)
+{
+    std::fprintf(stderr, "%s\n", why.c_str());
+    return false;
+}
+
+// Right-clicks `node` of the item editor, timed until its menu is painted;
+// the menu is then closed unchosen.
+bool TimeRightClick(CMessageDataTreeView& view, ItemNodeId node, Case* into)
+{
+    Drain();
+    const QPoint point = view.NodeRect(node).center();
+    bool shown = false;
+    QElapsedTimer timer;
+    const FirstPaint<QMenu> watcher([&](QMenu* menu) {
+        into->ms.push_back(MsSince(timer));
+        shown = true;
+        menu->close();
+    });
+    timer.start();
+    view.OnRClick(point);
+    if (!shown)
+        return Fail("the right-click showed no menu");
+    return true;
+}
 
 class ItemEditorBench
 {
@@ -195,24 +219,8 @@ private:
         return true;
     }
 
-    // Right-clicks the array node; the menu is closed unchosen once shown.
-    bool RightClick(ItemNodeId array)
-    {
-        const QPoint point = View().NodeRect(array).center();
-        bool shown = false;
-        QElapsedTimer timer;
-        const FirstPaint<QMenu> watcher([&](QMenu* menu) {
-            m_rightClick.ms.push_back(MsSince(timer));
-            shown = true;
-            menu->close();
-        });
-        Drain();
-        timer.start();
-        View().OnRClick(point);
-        if (!shown)
-            return Fail("the right-click showed no menu");
-        return true;
-    }
+    // Right-clicks the array node.
+    bool RightClick(ItemNodeId array) { return TimeRightClick(View(), array, &m_rightClick); }
 
     // "修改" on the array node, the clicks in the dialog, then OK.
     bool Modify(int run)
@@ -309,12 +317,6 @@ private:
         if (!values->isEnabled())
             return Fail("choosing U4 did not return to the values");
         return true;
-    }
-
-    bool Fail(const std::string& why)
-    {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return false;
     }
 
     const int m_valueCount;
@@ -450,20 +452,7 @@ private:
     {
         const ItemNodeId last = LastNode();
         View().ScrollToNode(last);
-        Drain();
-        const QPoint point = View().NodeRect(last).center();
-        bool shown = false;
-        QElapsedTimer timer;
-        const FirstPaint<QMenu> watcher([&](QMenu* menu) {
-            m_rightClick.ms.push_back(MsSince(timer));
-            shown = true;
-            menu->close();
-        });
-        timer.start();
-        View().OnRClick(point);
-        if (!shown)
-            return Fail("the right-click showed no menu");
-        return true;
+        return TimeRightClick(View(), last, &m_rightClick);
     }
 
     // "修改" on the last node: the value dialog, closed with OK; or, on an
@@ -507,12 +496,6 @@ private:
         if (stored.size() + 64 < m_body.size() || stored.size() > m_body.size() + 64)
             return Fail("OK stored the wrong text");
         return true;
-    }
-
-    bool Fail(const std::string& why)
-    {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return false;
     }
 
     const std::string m_shape;

@@ -5,14 +5,9 @@
 #include <cstring>
 
 #include "common/wrapper/CommonWrapper.h"
+#include "kest/codec/ItemHeader.h"
 
 namespace {
-
-constexpr uint8_t kList = 0x00;
-constexpr uint8_t kBinary = 0x20;
-constexpr uint8_t kAscii = 0x40;
-constexpr uint8_t kF8 = 0x80;
-constexpr uint8_t kU4 = 0xB0;
 
 const QString kU4Shown = QStringLiteral("<U4[1] ");
 
@@ -36,14 +31,8 @@ private:
 
 void PutHeader(std::vector<uint8_t>& body, uint8_t format, size_t length)
 {
-    if (length < 255) {
-        body.insert(body.end(), {uint8_t(format | 1), uint8_t(length)});
-    } else if (length < 65535) {
-        body.insert(body.end(), {uint8_t(format | 2), uint8_t(length >> 8), uint8_t(length)});
-    } else {
-        body.insert(body.end(), {uint8_t(format | 3), uint8_t(length >> 16), uint8_t(length >> 8),
-                                 uint8_t(length)});
-    }
+    uint8_t header[kItemHeaderMax];
+    body.insert(body.end(), header, header + WriteItemHeader(header, format, length));
 }
 
 void PutBigEndian(std::vector<uint8_t>& body, uint64_t value, int bytes)
@@ -66,7 +55,7 @@ std::string Count(size_t count)
 LargeMessage Binary(size_t bytes)
 {
     LargeMessage message;
-    PutHeader(message.body, kBinary, bytes);
+    PutHeader(message.body, ITEM_FORMAT_BINARY, bytes);
     message.itemText.reserve(2 + bytes * 5);
     message.itemText.push_back('B');
     Values values;
@@ -93,7 +82,7 @@ LargeMessage Text(size_t bytes, const std::string& unit, const QString& shownUni
     for (size_t i = 0; i < units; ++i)
         text += unit;
     LargeMessage message;
-    PutHeader(message.body, kAscii, text.size());
+    PutHeader(message.body, ITEM_FORMAT_ASCII, text.size());
     message.body.insert(message.body.end(), text.begin(), text.end());
     message.itemText = ListJoin(std::vector<std::string>{"A", text});
     message.shown = {{QStringLiteral("<A[") + QString::number(text.size()) + QStringLiteral("]"), 1},
@@ -123,7 +112,7 @@ LargeMessage ListOf(size_t bytes, size_t childBytes, Child&& child, size_t* chil
     *children = count;
     LargeMessage message;
     message.body.reserve(4 + count * childBytes);
-    PutHeader(message.body, kList, count);
+    PutHeader(message.body, ITEM_FORMAT_LIST, count);
     std::vector<std::string> elements;
     elements.reserve(count + 1);
     elements.emplace_back("L");
@@ -143,7 +132,7 @@ LargeMessage U4List(size_t bytes)
     size_t count = 0;
     LargeMessage message = ListOf(bytes, 6, [&](size_t i, LargeMessage& into) {
         const uint32_t value = values.Next() >> (i % 4 * 8) & 0x7FFFFFFF;
-        PutHeader(into.body, kU4, 4);
+        PutHeader(into.body, ITEM_FORMAT_U4, 4);
         PutBigEndian(into.body, value, 4);
         into.u4Sum += value;
         return "U4 " + std::to_string(value);
@@ -168,15 +157,15 @@ LargeMessage Nested(size_t bytes)
         uint64_t f8Bits = 0;
         std::memcpy(&f8Bits, &f8, sizeof f8);
 
-        PutHeader(into.body, kList, 3);
-        PutHeader(into.body, kU4, 4);
+        PutHeader(into.body, ITEM_FORMAT_LIST, 3);
+        PutHeader(into.body, ITEM_FORMAT_U4, 4);
         PutBigEndian(into.body, value, 4);
-        PutHeader(into.body, kAscii, 12);
+        PutHeader(into.body, ITEM_FORMAT_ASCII, 12);
         into.body.insert(into.body.end(), lot, lot + 12);
-        PutHeader(into.body, kList, 2);
-        PutHeader(into.body, kBinary, 2);
+        PutHeader(into.body, ITEM_FORMAT_LIST, 2);
+        PutHeader(into.body, ITEM_FORMAT_BINARY, 2);
         into.body.insert(into.body.end(), {b1, b2});
-        PutHeader(into.body, kF8, 8);
+        PutHeader(into.body, ITEM_FORMAT_F8, 8);
         PutBigEndian(into.body, f8Bits, 8);
         into.u4Sum += value;
 
@@ -200,7 +189,7 @@ LargeMessage GbkLines(size_t bytes)
     const std::string text = gbk.isValid() && !gbk.hasError() ? phrase.toStdString() : "";
     size_t count = 0;
     LargeMessage message = ListOf(bytes, 2 + 40, [&](size_t, LargeMessage& into) {
-        PutHeader(into.body, kAscii, text.size());
+        PutHeader(into.body, ITEM_FORMAT_ASCII, text.size());
         into.body.insert(into.body.end(), text.begin(), text.end());
         return ListJoin(std::vector<std::string>{"A", text});
     }, &count);
@@ -226,6 +215,8 @@ const std::vector<LargeShape>& LargeShapes()
 
 size_t CountPiece(const QString& text, const QString& piece)
 {
+    if (piece.isEmpty())
+        return 0;  // it would be found at every place without moving on
     size_t count = 0;
     for (qsizetype at = text.indexOf(piece); at >= 0; at = text.indexOf(piece, at + piece.size()))
         ++count;

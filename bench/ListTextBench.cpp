@@ -128,7 +128,7 @@ void Sml(benchmark::State& state, const CodecSample& sample)
 std::u16string OneLine(std::u16string_view word, size_t units)
 {
     std::u16string line = u"<A[0] ";
-    while (line.size() < units)
+    while (!word.empty() && line.size() < units)
         line += word;
     return line + u" >";
 }

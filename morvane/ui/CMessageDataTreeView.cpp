@@ -96,6 +96,13 @@ int CMessageDataTreeView::RowHeight() const
     return m_rowHeight;
 }
 
+qreal CMessageDataTreeView::Narrowest() const
+{
+    if (m_narrowest == 0)
+        m_narrowest = NarrowestAdvance(font());
+    return m_narrowest;
+}
+
 int CMessageDataTreeView::Indentation() const
 {
     return style()->pixelMetric(QStyle::PM_TreeViewIndentation, nullptr, this);
@@ -229,7 +236,7 @@ QString CMessageDataTreeView::CaptionFor(ItemNodeId node, int depth) const
     const qreal room = kMaxRowWidth - (depth + 1) * Indentation() - 8 * metrics.maxWidth();
     // More bytes than could show: as many characters as the narrowest fit,
     // each of up to four bytes.
-    const auto bytes = static_cast<size_t>(std::max<qreal>(room, 0) / NarrowestAdvance(font())) * 4 + 4;
+    const auto bytes = static_cast<size_t>(std::max<qreal>(room, 0) / Narrowest()) * 4 + 4;
     const CaptionHead head = Tree().CaptionStart(node, bytes);
     const QString caption = HeadText(head);
     if (head.whole && caption.size() <= LongTextDelegate::kLongText)
@@ -404,6 +411,7 @@ void CMessageDataTreeView::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         m_rowHeight = 0;
+        m_narrowest = 0;
         m_longCaptions.clear();
         m_contentWidth = 0;
         UpdateScrollBars();

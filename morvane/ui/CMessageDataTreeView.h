@@ -94,6 +94,9 @@ private:
     void OnModifyItem();
 
     int RowHeight() const;
+    // The narrowest advance of the font's printable ASCII, measured once
+    // for the font: every caption asks for it.
+    qreal Narrowest() const;
     int Indentation() const;
     int RowOfNode(ItemNodeId node) const;
     int RowAt(int y) const;
@@ -122,6 +125,7 @@ private:
     ItemNodeId m_drawnRoot = kNoItemNode;
     int m_contentWidth = 0;
     mutable int m_rowHeight = 0;  // 0: not measured for the font yet
+    mutable qreal m_narrowest = 0;  // 0: not measured for the font yet
     // Captions long enough to be cut, as shown: only they cost to make.
     mutable QHash<ItemNodeId, QString> m_longCaptions;
 };

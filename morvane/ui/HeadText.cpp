@@ -1,6 +1,5 @@
 #include "morvane/ui/HeadText.h"
 
-#include <QStringDecoder>
 #include <string_view>
 
 #include "morvane/ui/DisplayText.h"
@@ -13,16 +12,7 @@ QString HeadText(const CaptionHead& head)
     const size_t lastLine = text.rfind('\n') + 1;  // 0 without a line feed
     QString shown = DisplayText(text.substr(0, lastLine));
     const std::string_view last = text.substr(lastLine);
-    const QByteArrayView bytes(last.data(), static_cast<qsizetype>(last.size()));
-    if (!head.lastLineUtf8) {
-        // Qt's GBK codec comes from ICU; without it, or where the bytes are
-        // no GBK either, the UTF-8 reading is the best there is.
-        QStringDecoder gbk("GBK", QStringDecoder::Flag::Stateless);
-        if (gbk.isValid()) {
-            const QString read = gbk.decode(bytes);
-            if (!gbk.hasError())
-                return shown + read;
-        }
-    }
-    return shown + QString::fromUtf8(bytes);
+    if (head.lastLineUtf8)
+        return shown + QString::fromUtf8(last.data(), static_cast<qsizetype>(last.size()));
+    return shown + NotUtf8Reader().Read(last);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RawPeerWindow.h"
+#include "kest/codec/ItemHeader.h"
 #include "morvane/app/CMorvaneDoc.h"
 #include "morvane/app/ViewHints.h"
 #include "morvane/ui/CLogEditView.h"
@@ -21,34 +22,27 @@ namespace {
 
 void PutHeader(std::vector<uint8_t>& body, uint8_t format, size_t length)
 {
-    if (length < 0x100) {
-        body.insert(body.end(), {uint8_t(format | 1), uint8_t(length)});
-    } else if (length < 0x10000) {
-        body.insert(body.end(), {uint8_t(format | 2), uint8_t(length >> 8), uint8_t(length)});
-    } else {
-        body.insert(body.end(), {uint8_t(format | 3), uint8_t(length >> 16), uint8_t(length >> 8),
-                                 uint8_t(length)});
-    }
+    uint8_t header[kItemHeaderMax];
+    body.insert(body.end(), header, header + WriteItemHeader(header, format, length));
 }
 
 // L of `count` children, each L {U4 i} {A 12 characters} {L {B 2} {F8 1.5}}.
 std::vector<uint8_t> NestedEvents(uint32_t count)
 {
-    constexpr uint8_t kList = 0x00, kBinary = 0x20, kAscii = 0x40, kF8 = 0x80, kU4 = 0xB0;
     std::vector<uint8_t> body;
     body.reserve(count * 40 + 4);
-    PutHeader(body, kList, count);
+    PutHeader(body, ITEM_FORMAT_LIST, count);
     for (uint32_t i = 0; i < count; ++i) {
-        PutHeader(body, kList, 3);
-        PutHeader(body, kU4, 4);
+        PutHeader(body, ITEM_FORMAT_LIST, 3);
+        PutHeader(body, ITEM_FORMAT_U4, 4);
         body.insert(body.end(), {uint8_t(i >> 24), uint8_t(i >> 16), uint8_t(i >> 8), uint8_t(i)});
-        PutHeader(body, kAscii, 12);
+        PutHeader(body, ITEM_FORMAT_ASCII, 12);
         for (const char c : std::string_view("abcdefghijkl"))
             body.push_back(static_cast<uint8_t>(c));
-        PutHeader(body, kList, 2);
-        PutHeader(body, kBinary, 1);
+        PutHeader(body, ITEM_FORMAT_LIST, 2);
+        PutHeader(body, ITEM_FORMAT_BINARY, 1);
         body.push_back(2);
-        PutHeader(body, kF8, 8);
+        PutHeader(body, ITEM_FORMAT_F8, 8);
         body.insert(body.end(), {0x3F, 0xF8, 0, 0, 0, 0, 0, 0});  // 1.5
     }
     return body;
