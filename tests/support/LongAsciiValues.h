@@ -9,20 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RepeatedText.h"
+
 struct LongAsciiValue
 {
     const char* name;
     std::string bytes;
 };
-
-inline std::string Repeat(const std::string& part, size_t times)
-{
-    std::string text;
-    text.reserve(part.size() * times);
-    for (size_t i = 0; i < times; ++i)
-        text += part;
-    return text;
-}
 
 inline std::vector<LongAsciiValue> LongAsciiValues()
 {

@@ -6,21 +6,13 @@
 #include <vector>
 
 #include "morvane/app/HistoryCell.h"
+#include "tests/support/RepeatedText.h"
 
 namespace {
 
 const std::string kEmoji = "\xF0\x9F\x98\x80";  // U+1F600, four bytes in UTF-8
 const std::string kGbkHello = "\xC4\xE3\xBA\xC3";  // 你好 in GBK
 const std::string kUtf8Hello = "\xE4\xBD\xA0\xE5\xA5\xBD";  // 你好 in UTF-8
-
-std::string Repeat(const std::string& piece, size_t times)
-{
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (size_t i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
 
 // A display text of `count` lines "\t<U4[1] i >", CR LF between them.
 std::string ShortLines(size_t count)
