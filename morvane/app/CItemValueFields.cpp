@@ -66,7 +66,7 @@ void CItemValueFields::SetValue(std::string itemText)
     m_itemText = std::move(itemText);
 }
 
-std::string CItemValueFields::GetValue() const
+const std::string& CItemValueFields::GetValue() const
 {
     return m_itemText;
 }
