@@ -107,7 +107,10 @@ struct DialogItem
 {
     size_t elements = 0;
     std::string first;
-    std::string second;  // kept only when the first is the ASCII type
+    // Kept only when asked for and the first is the ASCII type: a text of
+    // megabytes is copied only where it is used.
+    bool keepSecond = false;
+    std::string second;
 };
 
 // Writes the elements of the text as list text (one blank between them) at
@@ -123,7 +126,7 @@ bool ReadDialogText(std::string_view text, std::string& joined, DialogItem* item
             const std::string_view element = reader.Text();
             if (item->elements == 0)
                 item->first = element;
-            else if (item->elements == 1 && item->first == kAsciiType)
+            else if (item->elements == 1 && item->keepSecond && item->first == kAsciiType)
                 item->second = element;
             common::AppendElement(element, item->elements == 0, out);
         }
@@ -677,6 +680,7 @@ void CItemTree::Select(ItemNodeId node)
 ItemNodeId CItemTree::InsertValue(std::string_view dialogText, ItemNodeId parent)
 {
     DialogItem item;
+    item.keepSecond = true;
     std::string joined;
     if (!CanTakeChild(parent) || !ReadDialogText(dialogText, joined, &item) ||
         item.elements - 1 > kMaxCount || !TextRoomFor(joined.size()))
