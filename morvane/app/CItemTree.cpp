@@ -342,9 +342,17 @@ void CItemTree::SetChildren(ItemNodeId list, size_t pending)
     Node& node = *Find(list);
     node.at = static_cast<uint32_t>(m_childIds.size());
     node.count = static_cast<uint32_t>(m_pending.size() - pending);
-    m_childIds.insert(m_childIds.end(), m_pending.begin() + static_cast<std::ptrdiff_t>(pending),
-                      m_pending.end());
-    m_pending.resize(pending);
+    if (pending == 0 && m_childIds.empty()) {
+        // The first list finished, a flat list of a million items most
+        // often: its children are taken as they stand instead of copied, so
+        // that only one of the two buffers (reserved alike) is written.
+        m_childIds.swap(m_pending);
+    } else {
+        m_childIds.insert(m_childIds.end(),
+                          m_pending.begin() + static_cast<std::ptrdiff_t>(pending),
+                          m_pending.end());
+        m_pending.resize(pending);
+    }
     for (uint32_t row = 0; row < node.count; ++row) {
         Node& child = *Find(m_childIds[node.at + row]);
         child.parent = list;
