@@ -721,6 +721,10 @@ bool CItemTree::ReplaceValue(ItemNodeId id, std::string_view dialogText)
     // The joined text is at most the text and a pair of braces per element.
     if (!node || node->kind == Kind::List || !TextRoomFor(3 * dialogText.size() + 8))
         return false;
+    // A buffer that must grow for the new text anyway leaves its dropped
+    // bytes behind instead of copying them along.
+    if (m_droppedText > 0 && m_text.capacity() - m_text.size() < dialogText.size())
+        Compact(true, dialogText.size());
     node = Find(id);
     DialogItem item;
     const size_t at = m_text.size();
@@ -797,12 +801,12 @@ bool CItemTree::TextRoomFor(size_t bytes)
     return m_text.size() + bytes <= kMaxTextBytes;
 }
 
-void CItemTree::Compact(bool always)
+void CItemTree::Compact(bool always, size_t room)
 {
     constexpr size_t kSlack = 1 << 20;
     if (always || (m_droppedText > kSlack && m_droppedText > m_text.size() / 2)) {
         std::string kept;
-        kept.reserve(m_text.size() - m_droppedText);
+        kept.reserve(m_text.size() - m_droppedText + room);
         for (Node& node : m_nodes) {
             if (node.kind == Kind::Erased || node.kind == Kind::List)
                 continue;
