@@ -107,7 +107,10 @@ struct DialogItem
 {
     size_t elements = 0;
     std::string first;
-    std::string second;  // kept only when the first is the ASCII type
+    // Kept only when asked for and the first is the ASCII type: a text of
+    // megabytes is copied only where it is used.
+    bool keepSecond = false;
+    std::string second;
 };
 
 // Writes the elements of the text as list text (one blank between them) at
@@ -123,7 +126,7 @@ bool ReadDialogText(std::string_view text, std::string& joined, DialogItem* item
             const std::string_view element = reader.Text();
             if (item->elements == 0)
                 item->first = element;
-            else if (item->elements == 1 && item->first == kAsciiType)
+            else if (item->elements == 1 && item->keepSecond && item->first == kAsciiType)
                 item->second = element;
             common::AppendElement(element, item->elements == 0, out);
         }
@@ -339,9 +342,17 @@ void CItemTree::SetChildren(ItemNodeId list, size_t pending)
     Node& node = *Find(list);
     node.at = static_cast<uint32_t>(m_childIds.size());
     node.count = static_cast<uint32_t>(m_pending.size() - pending);
-    m_childIds.insert(m_childIds.end(), m_pending.begin() + static_cast<std::ptrdiff_t>(pending),
-                      m_pending.end());
-    m_pending.resize(pending);
+    if (pending == 0 && m_childIds.empty()) {
+        // The first list finished, a flat list of a million items most
+        // often: its children are taken as they stand instead of copied, so
+        // that only one of the two buffers (reserved alike) is written.
+        m_childIds.swap(m_pending);
+    } else {
+        m_childIds.insert(m_childIds.end(),
+                          m_pending.begin() + static_cast<std::ptrdiff_t>(pending),
+                          m_pending.end());
+        m_pending.resize(pending);
+    }
     for (uint32_t row = 0; row < node.count; ++row) {
         Node& child = *Find(m_childIds[node.at + row]);
         child.parent = list;
@@ -677,6 +688,7 @@ void CItemTree::Select(ItemNodeId node)
 ItemNodeId CItemTree::InsertValue(std::string_view dialogText, ItemNodeId parent)
 {
     DialogItem item;
+    item.keepSecond = true;
     std::string joined;
     if (!CanTakeChild(parent) || !ReadDialogText(dialogText, joined, &item) ||
         item.elements - 1 > kMaxCount || !TextRoomFor(joined.size()))
@@ -709,6 +721,10 @@ bool CItemTree::ReplaceValue(ItemNodeId id, std::string_view dialogText)
     // The joined text is at most the text and a pair of braces per element.
     if (!node || node->kind == Kind::List || !TextRoomFor(3 * dialogText.size() + 8))
         return false;
+    // A buffer that must grow for the new text anyway leaves its dropped
+    // bytes behind instead of copying them along.
+    if (m_droppedText > 0 && m_text.capacity() - m_text.size() < dialogText.size())
+        Compact(true, dialogText.size());
     node = Find(id);
     DialogItem item;
     const size_t at = m_text.size();
@@ -785,12 +801,12 @@ bool CItemTree::TextRoomFor(size_t bytes)
     return m_text.size() + bytes <= kMaxTextBytes;
 }
 
-void CItemTree::Compact(bool always)
+void CItemTree::Compact(bool always, size_t room)
 {
     constexpr size_t kSlack = 1 << 20;
     if (always || (m_droppedText > kSlack && m_droppedText > m_text.size() / 2)) {
         std::string kept;
-        kept.reserve(m_text.size() - m_droppedText);
+        kept.reserve(m_text.size() - m_droppedText + room);
         for (Node& node : m_nodes) {
             if (node.kind == Kind::Erased || node.kind == Kind::List)
                 continue;

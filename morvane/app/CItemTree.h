@@ -183,8 +183,9 @@ private:
     void Erase(ItemNodeId node);
     void StoreText(Node& node, std::string_view text);
     // Copies the texts and child ids still used into new buffers once the
-    // old ones hold more dropped bytes than kept ones (or always).
-    void Compact(bool always = false);
+    // old ones hold more dropped bytes than kept ones (or always), the text
+    // buffer with `room` bytes to spare.
+    void Compact(bool always = false, size_t room = 0);
     // Whether `bytes` more fit the text buffer, after compacting it if need
     // be.
     bool TextRoomFor(size_t bytes);

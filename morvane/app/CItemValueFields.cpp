@@ -66,7 +66,7 @@ void CItemValueFields::SetValue(std::string itemText)
     m_itemText = std::move(itemText);
 }
 
-std::string CItemValueFields::GetValue() const
+const std::string& CItemValueFields::GetValue() const
 {
     return m_itemText;
 }
@@ -283,9 +283,13 @@ std::string CItemValueFields::Ok()
     if (type == "A" && m_asciiMode && !m_values.empty())
         return HiddenValuesText(m_values.size());
     if (type == "A") {
-        // Without a copy of a text that may be megabytes.
-        const std::array<std::string_view, 2> parts{type, m_asciiText};
-        m_itemText = common::JoinTexts(parts);
+        // Without a copy of a text that may be megabytes, and in the room
+        // of the text the dialog opened on, which is as large.
+        m_itemText.clear();
+        // Unquoted, type, blank and text fit that room exactly.
+        common::TextWriter out(m_itemText, type.size() + 1 + m_asciiText.size());
+        common::AppendElement(type, true, out);
+        common::AppendElement(m_asciiText, false, out);
         return {};
     }
     std::vector<std::string> parts{std::string(type)};

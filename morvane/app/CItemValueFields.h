@@ -67,7 +67,7 @@ public:
     // call before Open.
     void SetValue(std::string itemText);
     // After Ok: the item text produced; otherwise the one given.
-    std::string GetValue() const;
+    const std::string& GetValue() const;
 
     // The dialog opens: A mode, row "A", then the fields are filled from
     // the item text. The first row equal to element 0 is selected; without

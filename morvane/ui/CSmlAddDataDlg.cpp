@@ -75,7 +75,7 @@ void CSmlAddDataDlg::SetValue(std::string itemText)
     m_fields.SetValue(std::move(itemText));
 }
 
-std::string CSmlAddDataDlg::GetValue() const
+const std::string& CSmlAddDataDlg::GetValue() const
 {
     return m_fields.GetValue();
 }

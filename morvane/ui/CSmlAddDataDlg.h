@@ -27,7 +27,7 @@ public:
     // The item text to start from; called before the dialog is shown.
     void SetValue(std::string itemText);
     // The item text made by OK.
-    std::string GetValue() const;
+    const std::string& GetValue() const;
 
     // Fills the fields from the item text given; runs when the dialog is
     // first shown.
